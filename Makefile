@@ -1,0 +1,46 @@
+# Front door. `make play` and `make test` install what is missing, build and run.
+# Knobs: BUILD_DIR, BUILD_TYPE (Release), SANITIZE=address,undefined, WERROR=1, JOBS, ARGS (for play),
+# TESTS=regex (ctest -R filter).
+
+BUILD_TYPE ?= Release
+SANITIZE   ?=
+WERROR     ?= 0
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+ifeq ($(SANITIZE),)
+BUILD_DIR  ?= build
+else
+BUILD_DIR  ?= build-sanitize
+endif
+EXE        := $(BUILD_DIR)/app/spike-rally
+
+.PHONY: all deps configure build play test bench soak screenshots format clean
+
+all: build
+
+deps:
+	@./tools/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DSPIKE_SANITIZE="$(SANITIZE)" -DSPIKE_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+play: build
+	@./tools/play $(EXE) $(ARGS)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -LE soak -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')
+
+bench: build
+	@./tools/run-benchmarks $(BUILD_DIR)
+
+soak: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -L soak
+
+format:
+	@clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	@rm -rf build build-sanitize

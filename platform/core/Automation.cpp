@@ -1,0 +1,103 @@
+#include "platform/core/Automation.h"
+
+#include <map>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+namespace {
+
+struct Registry {
+    std::map<std::string, Automation::Command, std::less<>> commands;
+    std::map<std::string, std::vector<Automation::DumpSection>, std::less<>> dumps;
+    std::map<std::string, Automation::Condition, std::less<>> conditions;
+    std::map<std::string, Automation::Setter, std::less<>> setters;
+    std::map<std::string, Automation::InstanceGetter, std::less<>> instances;
+    std::vector<std::string> usage;
+};
+
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+void Automation::addCommand(std::string name, std::string usage, Command command) {
+    reg().usage.push_back(std::move(usage));
+    reg().commands[std::move(name)] = std::move(command);
+}
+
+void Automation::addDumpSection(std::string dump, DumpSection section) {
+    reg().dumps[std::move(dump)].push_back(std::move(section));
+}
+
+void Automation::addCondition(std::string name, std::string usage, Condition condition) {
+    reg().usage.push_back("until " + usage + " TIMEOUT");
+    reg().conditions[std::move(name)] = std::move(condition);
+}
+
+void Automation::addSetter(std::string root, Setter setter) { reg().setters[std::move(root)] = std::move(setter); }
+
+void Automation::addInstance(std::string className, InstanceGetter getter) {
+    reg().instances[std::move(className)] = std::move(getter);
+}
+
+void Automation::removeInstance(const std::string& className) { reg().instances.erase(className); }
+
+const Automation::Command* Automation::command(std::string_view name) {
+    auto it = reg().commands.find(name);
+    return it == reg().commands.end() ? nullptr : &it->second;
+}
+
+std::vector<Automation::DumpSection> Automation::dumpSections(std::string_view dump) {
+    auto it = reg().dumps.find(dump);
+    return it == reg().dumps.end() ? std::vector<DumpSection>{} : it->second;
+}
+
+std::vector<std::string> Automation::dumpNames() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : reg().dumps) out.push_back(k);
+    return out;
+}
+
+const Automation::Condition* Automation::condition(std::string_view name) {
+    auto it = reg().conditions.find(name);
+    return it == reg().conditions.end() ? nullptr : &it->second;
+}
+
+const Automation::Setter* Automation::setter(std::string_view root) {
+    auto it = reg().setters.find(root);
+    return it == reg().setters.end() ? nullptr : &it->second;
+}
+
+Exposed* Automation::findInstance(std::string_view className, std::string& error) {
+    auto it = reg().instances.find(className);
+    if (it != reg().instances.end())
+        if (Exposed* e = it->second()) return e;
+    Engine* engine = Engine::tryCurrent();
+    if (!engine) {
+        error = "no engine is running";
+        return nullptr;
+    }
+    auto found = engine->componentsByClassName(className);
+    if (found.size() == 1) return found.front();
+    if (found.empty()) {
+        error = "no live instance of " + std::string(className);
+        return nullptr;
+    }
+    Component* active = nullptr;
+    int activeCount = 0;
+    for (Component* c : found)
+        if (c->isActiveAndEnabled()) {
+            active = c;
+            ++activeCount;
+        }
+    if (activeCount == 1) return active;
+    error = std::to_string(found.size()) + " instances of " + std::string(className) + "; which one is meant is unclear";
+    return nullptr;
+}
+
+std::vector<std::string> Automation::usage() { return reg().usage; }
+
+}  // namespace platform

@@ -1,0 +1,244 @@
+// The engine: owns the objects and scenes, runs the frame, and hosts the other platform services.
+//
+// One frame, in this order (docs/architecture.md):
+//   Input hooks, Ui hooks
+//   fixed steps as the accumulated game time asks for (each: fixedUpdate of the components, then
+//     PhysicsStep hooks: the physics step and its contact callbacks)
+//   update of the components, Update hooks
+//   timers, routines, Tweens hooks
+//   lateUpdate of the components, LateUpdate hooks
+//   Render hooks, EndOfFrame hooks, deferred destroys, a pending scene switch.
+// With time scale 0 no fixed step runs and game-time timers, routines and tweens stand still.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+enum class Phase { Input, Ui, PhysicsStep, Update, Tweens, LateUpdate, Render, EndOfFrame };
+
+/// The frame clock. Game time follows the time scale; unscaled time is the device's frame time.
+struct Clock {
+    static constexpr double kFixedDelta = 0.02;      ///< seconds of game time per fixed step
+    static constexpr double kMaxFrameDelta = 0.25;   ///< a longer frame counts as this long
+    static constexpr int kMaxStepsPerFrame = 16;     ///< backlog beyond this is dropped
+
+    double time = 0;           ///< game time at the start of this frame's update
+    double fixedTime = 0;      ///< game time of the fixed step running (or last run)
+    double unscaledTime = 0;   ///< device time since start
+    float deltaTime = 0;       ///< game time of this frame
+    float unscaledDeltaTime = 0;
+    float smoothDeltaTime = 0;
+    float timeScale = 1;
+    int frameCount = 0;
+    int stepsThisFrame = 0;
+    double accumulator = 0;
+    bool inFixedStep = false;
+};
+
+class Engine {
+public:
+    /// Makes this the current engine; only one exists at a time.
+    Engine();
+    /// Destroys every object (onDisable/onDestroy run) and then the services, newest first.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static Engine* tryCurrent();
+
+    /// Runs one frame that took `unscaledDelta` seconds of device time.
+    void frame(double unscaledDelta);
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Random& random() { return Random::shared(); }
+
+    // Hooks other platform services run at fixed points of the frame.
+    using HookId = std::uint64_t;
+    /// Lower `order` runs first within a phase.
+    HookId addHook(Phase phase, std::function<void()> fn, int order = 0);
+    void removeHook(HookId id);
+
+    /// A service of type T living as long as the engine; made on first use with T(Engine&) or T().
+    template <class T>
+    T& service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return *static_cast<T*>(it->second.ptr);
+        std::shared_ptr<void> holder;
+        T* raw;
+        if constexpr (std::is_constructible_v<T, Engine&>) {
+            auto p = std::make_shared<T>(*this);
+            raw = p.get();
+            holder = p;
+        } else {
+            auto p = std::make_shared<T>();
+            raw = p.get();
+            holder = p;
+        }
+        services_[std::type_index(typeid(T))] = {raw, serviceOrder_.size()};
+        serviceOrder_.push_back(std::move(holder));
+        return *raw;
+    }
+    template <class T>
+    T* findService() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.ptr);
+    }
+
+    // Objects.
+    GameObject* createObject(std::string name, Transform* parent);
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void dontDestroyOnLoad(GameObject& object);
+    /// Every live object (roots and children), in creation order.
+    std::vector<GameObject*> objects() const;
+    /// The first active live object with this name, or nullptr.
+    GameObject* find(std::string_view name) const;
+    /// Live components whose class name matches (the console's `call Class.method`).
+    std::vector<Component*> componentsByClassName(std::string_view className) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c->alive() && (includeInactive || c->gameObject().activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+
+    // Scenes.
+    Scenes& scenes() { return scenes_; }
+
+    // Application facts the game sets.
+    int targetFrameRate() const { return targetFrameRate_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    void requestQuit() { quitRequested_ = true; }
+    /// True while frame() runs.
+    bool inFrame() const { return inFrame_; }
+    bool quitRequested() const { return quitRequested_; }
+
+    /// Runs `fn` for the component, logging what it throws with the class name.
+    void guarded(Component& c, const char* hook, const std::function<void()>& fn);
+
+private:
+    friend class Component;
+    friend class GameObject;
+    friend class Scenes;
+    friend class BuildScope;
+
+    struct Timer {
+        Ref<Component> owner;
+        Component* ownerRaw;
+        std::string method;
+        double due;
+        double rate;  // <= 0: once
+        std::uint64_t seq;
+        bool cancelled = false;
+    };
+    struct RoutineSlot {
+        Ref<Component> host;
+        Component* hostRaw;
+        RoutineId id;
+        Routine fn;
+        RoutineStep::Kind waitKind = RoutineStep::Kind::NextFrame;
+        double resumeAt = 0;
+        int lastRunFrame = 0;  // a routine resumes at most once per frame
+        bool stopped = false;
+    };
+    struct Hook {
+        HookId id;
+        Phase phase;
+        int order;
+        std::function<void()> fn;
+        bool removed = false;
+    };
+    struct ServiceSlot {
+        void* ptr;
+        std::size_t order;
+    };
+
+    void runHooks(Phase phase);
+    void runPendingStarts();
+    void runComponents(void (Component::*hook)(), const char* name);
+    void runTimers();
+    void runRoutines();
+    void sweep();
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void registerComponent(Component& c);
+    void markDestroyed(GameObject& object);
+    void markDestroyed(Component& component);
+    void destroyNow(GameObject& object);
+    void cancelOwned(Component& c);
+
+    Clock clock_;
+    Scenes scenes_{*this};
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // update order: registration order
+    std::vector<Ref<Component>> startQueue_;
+    std::vector<Ref<Component>> awakeQueue_;  // deferred by a BuildScope
+    int buildDepth_ = 0;
+    std::vector<GameObject*> doomedObjects_;
+    std::vector<Component*> doomedComponents_;
+    std::vector<Timer> timers_;
+    std::uint64_t timerSeq_ = 0;
+    std::vector<RoutineSlot> routines_;
+    RoutineId routineSeq_ = 0;
+    std::vector<Hook> hooks_;
+    HookId hookSeq_ = 0;
+    bool hooksDirty_ = false;
+    std::map<std::type_index, ServiceSlot> services_;
+    std::vector<std::shared_ptr<void>> serviceOrder_;
+    int targetFrameRate_ = 60;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+    bool inFrame_ = false;
+};
+
+/// While one lives, components that become active wait with awake/onEnable until the outermost
+/// scope ends, so a scene or prefab builder can wire references first (as a scene file would).
+class BuildScope {
+public:
+    BuildScope();
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+/// Game-facing view of the clock. Inside a fixed step, deltaTime() and time() are the step's.
+class Time {
+public:
+    static float deltaTime();
+    static float unscaledDeltaTime();
+    static float smoothDeltaTime();
+    static float fixedDeltaTime() { return static_cast<float>(Clock::kFixedDelta); }
+    static float timeScale();
+    static void setTimeScale(float scale);
+    static double time();
+    static double unscaledTime();
+    static int frameCount();
+    /// How far the last fixed step is behind the frame, 0..1 of a step: for drawing between
+    /// the last two physics states.
+    static float fixedAlpha();
+};
+
+}  // namespace platform

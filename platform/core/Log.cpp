@@ -1,0 +1,114 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <set>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kKeptLines = 4000;
+
+struct LogState {
+    std::mutex mutex;
+    std::deque<LogLine> lines;
+    std::uint64_t nextSeq = 1;
+    std::ofstream file;
+    LogLevel stderrLevel = LogLevel::Info;
+    std::set<std::string, std::less<>> onceKeys;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+const char* Log::levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "D";
+        case LogLevel::Info: return "I";
+        case LogLevel::Warning: return "W";
+        case LogLevel::Error: return "E";
+    }
+    return "?";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    LogLine line{s.nextSeq++, level, std::string(text)};
+    if (level >= s.stderrLevel) {
+        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),
+                     text.data());
+    }
+    if (s.file.is_open()) {
+        s.file << '[' << levelName(level) << "] " << text << '\n';
+        s.file.flush();
+    }
+    s.lines.push_back(std::move(line));
+    if (s.lines.size() > kKeptLines) s.lines.pop_front();
+}
+
+void Log::once(LogLevel level, std::string_view key, std::string_view text) {
+    {
+        LogState& s = state();
+        std::lock_guard lock(s.mutex);
+        if (!s.onceKeys.emplace(key).second) return;
+    }
+    write(level, text);
+}
+
+void Log::setFile(const std::filesystem::path& path) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.file.is_open()) s.file.close();
+    if (!path.empty()) s.file.open(path, std::ios::app);
+}
+
+void Log::setStderrLevel(LogLevel level) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.stderrLevel = level;
+}
+
+std::vector<LogLine> Log::recent(std::size_t max) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    const std::size_t n = std::min(max, s.lines.size());
+    return {s.lines.end() - static_cast<std::ptrdiff_t>(n), s.lines.end()};
+}
+
+std::uint64_t Log::nextSeq() {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.nextSeq;
+}
+
+LogCapture::LogCapture() : first_(Log::nextSeq()) {}
+
+std::vector<LogLine> LogCapture::lines() const {
+    std::vector<LogLine> out;
+    for (auto& l : Log::recent(kKeptLines))
+        if (l.seq >= first_) out.push_back(l);
+    return out;
+}
+
+bool LogCapture::contains(std::string_view needle) const { return count(needle) > 0; }
+
+int LogCapture::count(std::string_view needle) const {
+    int n = 0;
+    for (auto& l : lines())
+        if (l.text.find(needle) != std::string::npos) ++n;
+    return n;
+}
+
+bool LogCapture::containsLevel(LogLevel level, std::string_view needle) const {
+    for (auto& l : lines())
+        if (l.level == level && l.text.find(needle) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace platform

@@ -113,7 +113,8 @@ Value toValue(R&& r) {
 }
 
 template <class C, class Fn, class... A, std::size_t... I>
-CallResult invokeWith(C& self, Fn fn, std::span<const Value> args, std::index_sequence<I...>) {
+CallResult invokeWith(C& self, Fn fn, [[maybe_unused]] std::span<const Value> args,
+                      std::index_sequence<I...>) {
     std::tuple<std::remove_cvref_t<A>...> converted;
     bool ok = true;
     ((ok = ok && fromValue(args[I], std::get<I>(converted))), ...);

@@ -1,0 +1,122 @@
+#include "app/App.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+
+#include "app/Console.h"
+#include "platform/core/DataDir.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+
+namespace app {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+void onStopSignal(int) { g_stopSignal = 1; }
+
+/// Ctrl-C or a polite kill ends the headless loop between frames, so the game shuts down cleanly.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        oldInt_ = std::signal(SIGINT, onStopSignal);
+        oldTerm_ = std::signal(SIGTERM, onStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, oldInt_);
+        std::signal(SIGTERM, oldTerm_);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    void (*oldInt_)(int);
+    void (*oldTerm_)(int);
+};
+
+}  // namespace
+
+long long runHeadless(Runtime& runtime, long long maxFrames, const std::function<bool()>& stop) {
+    long long n = 0;
+    while ((maxFrames < 0 || n < maxFrames) && !runtime.quitRequested() && !(stop && stop())) {
+        runtime.frame();
+        ++n;
+    }
+    return n;
+}
+
+int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream& out, std::ostream& err) {
+    const bool windowBuilt = static_cast<bool>(c.windowLoop);
+    ParseResult parsed = parseCommandLine(args, windowBuilt);
+    if (!parsed.ok()) {
+        err << "spike-rally: " << parsed.error << '\n';
+        return 2;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        out << usageText(windowBuilt);
+        return 0;
+    }
+    if (o.version) {
+        out << versionText() << '\n';
+        return 0;
+    }
+
+    std::ifstream scriptFile;
+    std::istream* script = nullptr;
+    if (o.script) {
+        if (*o.script == "-") {
+            script = &std::cin;
+        } else {
+            scriptFile.open(*o.script);
+            if (!scriptFile) {
+                err << "spike-rally: cannot read the script '" << *o.script << "'\n";
+                return 2;
+            }
+            script = &scriptFile;
+        }
+    }
+
+    for (const auto& [name, value] : o.settings) platform::Settings::set(name, value);
+    if (o.headless) platform::Settings::set("headless", "1");
+
+    std::filesystem::path dir = platform::resolveDataDir(o.dataDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (dir.empty() || !platform::setDataDir(dir)) {
+        err << "spike-rally: cannot use the data folder '" << dir.string()
+            << "' (give one with --data-dir)\n";
+        return 1;
+    }
+    platform::Log::setFile(platform::dataDir() / "spike-rally.log");
+
+    std::uint64_t seed = o.seed ? *o.seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    platform::Random::shared().setSeed(seed);
+    platform::Log::info(platform::strCat("spike-rally ", versionText().substr(12), " starting; data folder ",
+                                         platform::dataDir().string(), "; random seed ", seed));
+
+    if (c.registerAutomation) c.registerAutomation();
+    Runtime runtime(c.game);
+    for (auto& hook : c.restartHooks) runtime.addRestartHook(hook);
+    runtime.start();
+
+    int status = 0;
+    if (script) {
+        Console console(runtime, out, err);
+        status = console.run(*script);
+    } else if (!o.headless && c.windowLoop) {
+        status = c.windowLoop(runtime, o);
+    } else {
+        if (!o.headless) platform::Log::info("no window is built into this program; running headless");
+        StopSignals signals;
+        runHeadless(runtime, o.frames ? *o.frames : -1, [] { return g_stopSignal != 0; });
+    }
+    runtime.stop();
+    platform::Log::setFile({});
+    return status;
+}
+
+}  // namespace app

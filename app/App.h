@@ -1,0 +1,35 @@
+// The executable's whole run, given what this build links in: the command line, the data folder,
+// the log file, the random seed, then a script, the window loop or the headless loop.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Runtime.h"
+
+namespace app {
+
+struct Collaborators {
+    Runtime::Game game;
+    /// Run on the console's `restart` between the old engine's end and the new one's start.
+    std::vector<std::function<void()>> restartHooks;
+    /// Once before the first engine: registering console commands and dumps of process-wide services.
+    std::function<void()> registerAutomation;
+    /// Set when the build has a window: runs real-time frames until the window closes and
+    /// answers the exit status.
+    std::function<int(Runtime&, const Options&)> windowLoop;
+};
+
+/// Runs the program for `args` (without the program name) and answers its exit status:
+/// 0 success, 1 a failed script or start-up, 2 a bad command line.
+int runMain(const std::vector<std::string>& args, Collaborators collaborators, std::ostream& out,
+            std::ostream& err);
+
+/// Headless frames on the virtual clock until the game quits, `maxFrames` ran (negative: no
+/// limit) or `stop` answers true. Answers the number of frames run.
+long long runHeadless(Runtime& runtime, long long maxFrames, const std::function<bool()>& stop);
+
+}  // namespace app

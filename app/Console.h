@@ -1,0 +1,67 @@
+// The automation console: one command per line, driving the game only as a player or the device
+// could (taps, keys, waiting) plus the set-up and checking commands tests need. Commands it does
+// not know itself come from platform::Automation, where each service registers its own, so the
+// console knows no game class.
+//
+// Time moves only with `wait`, `frames` and `until`. A bad line prints "line N: <what>" to the
+// error stream and counts as failed; the script goes on. `expect` lines count as passed or failed.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Runtime.h"
+
+namespace app {
+
+/// One word of a console line; a "quoted" word is always text, never a number.
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+/// Splits a line into words. Double quotes group a word (\" and \\ inside); `#` outside quotes
+/// starts a comment. Returns false with `error` set for an unterminated quote.
+bool splitWords(std::string_view line, std::vector<Word>& words, std::string& error);
+
+class Console {
+public:
+    Console(Runtime& runtime, std::ostream& out, std::ostream& err);
+
+    /// Runs one line. False when it failed: an error or an expect that did not hold.
+    bool execute(std::string_view line, int lineNumber);
+    /// Runs every line of `in` until its end, `quit`, or the game asking to quit; prints the
+    /// closing "N passed, M failed" line and answers the exit status (0 only when nothing failed).
+    int run(std::istream& in);
+
+    int passed() const { return passed_; }
+    int failed() const { return failed_; }
+    /// `quit` was read, or the game asked to quit.
+    bool finished() const { return finished_; }
+    std::string summary() const;
+
+    /// The merged dump `what` as one line of JSON, or empty with `error` set.
+    std::string dumpText(std::string_view what, std::string& error);
+
+private:
+    struct Outcome;
+    Outcome dispatch(const std::vector<Word>& words);
+    Outcome advance(long long frames);
+    Outcome waitUntil(const std::vector<Word>& words);
+    Outcome expect(const std::vector<Word>& words);
+    Outcome callMethod(const std::vector<Word>& words);
+    Outcome help();
+    bool builtinCondition(const std::string& name, const std::vector<std::string>& args, bool& holds,
+                          std::string& error);
+
+    Runtime& runtime_;
+    std::ostream& out_;
+    std::ostream& err_;
+    int passed_ = 0;
+    int failed_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace app

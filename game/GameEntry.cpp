@@ -1,0 +1,25 @@
+#include "game/GameEntry.h"
+
+#include <string>
+
+#include "game/scenes/GameScenes.h"
+#include "game/shell/EventsMgr.h"
+#include "game/shell/GameConsole.h"
+#include "game/shell/Singleton.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace game {
+
+void install(platform::Engine& engine) {
+    registerConsole();
+    scenes::registerScenes(engine);
+    engine.scenes().load(scenes::kLoading);
+}
+
+void shutdown() {
+    Util::SingletonRegistry::deposeAll();
+    Engine::EventsMgr::Depose();
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#include "game/economy/MissionManager.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "game/services/SaveDataManager.h"
+#include "platform/core/Log.h"
+
+using platform::Log;
+using platform::strCat;
+
+void MissionManager::Init() { LoadData(); }
+
+void MissionManager::LoadData() {
+    auto& save = SaveDataManager::Instance();
+    save.ReadData();
+    m_MissionInfo = &save.getMissionInfo();
+}
+
+void MissionManager::initDay() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    initDayOf(local.tm_mday);
+}
+
+void MissionManager::initDayOf(int dayOfMonth) {
+    MissionInfo& m = *m_MissionInfo;
+    if (m.LastSigninDay == dayOfMonth) return;
+    m.DayBallteNum = 0;
+    m.DayTourNums = 0;
+    m.DayVedioNums = 0;
+    std::fill(m.m_DayTp.begin(), m.m_DayTp.end(), 0);
+    // Without these two the daily missions would pay again after every start.
+    std::fill(m.m_DayVal.begin(), m.m_DayVal.end(), 0);
+    m.LastSigninDay = dayOfMonth;
+}
+
+bool MissionManager::validDay(int ind) {
+    if (ind >= 0 && ind < kDays) return true;
+    Log::error(strCat("MissionManager: no daily mission ", ind));
+    return false;
+}
+
+bool MissionManager::validAch(int ind) {
+    if (ind >= 0 && ind < kAchs) return true;
+    Log::error(strCat("MissionManager: no achievement ", ind));
+    return false;
+}
+
+std::string MissionManager::getDayMissionName(int ind) const { return validDay(ind) ? m_dayNames[ind] : ""; }
+std::string MissionManager::getAchMissionName(int ind) const { return validAch(ind) ? m_achNames[ind] : ""; }
+int MissionManager::getDayMissionDeVal(int ind) const {
+    return validDay(ind) ? std::min(at(m_MissionInfo->m_DayVal, ind), m_dayValMaxs[ind]) : 0;
+}
+int MissionManager::getAchMissionDeVal(int ind) const {
+    return validAch(ind) ? std::min(at(m_MissionInfo->m_AchVal, ind), m_achValMaxs[ind]) : 0;
+}
+int MissionManager::getDayMissionDeMaxVal(int ind) const { return validDay(ind) ? m_dayValMaxs[ind] : 0; }
+int MissionManager::getAchMissionDeMaxVal(int ind) const { return validAch(ind) ? m_achValMaxs[ind] : 0; }
+int MissionManager::getDayMissionMoney(int ind) const { return validDay(ind) ? m_dayMoneys[ind] : 0; }
+int MissionManager::getAchMissionMoney(int ind) const { return validAch(ind) ? m_achMoneys[ind] : 0; }
+int MissionManager::getDayMissionTp(int ind) const { return validDay(ind) ? at(m_MissionInfo->m_DayTp, ind) : 0; }
+int MissionManager::getAchMissionTp(int ind) const { return validAch(ind) ? at(m_MissionInfo->m_AchTp, ind) : 0; }
+
+void MissionManager::raise(std::vector<int>& a, int i) {
+    if (static_cast<int>(a.size()) <= i) a.resize(static_cast<std::size_t>(i) + 1, 0);
+    ++a[static_cast<std::size_t>(i)];
+}
+
+void MissionManager::addMissionVal(int tp, int /*val: every call counts one*/) {
+    MissionInfo& m = *m_MissionInfo;
+    switch (tp) {
+    case 0:
+        ++m.DayBallteNum;
+        raise(m.m_DayVal, 0);
+        for (int i : {0, 4, 5, 6, 7}) raise(m.m_AchVal, i);
+        break;
+    case 1:
+        ++m.DayTourNums;
+        for (int i : {1, 2, 3}) raise(m.m_AchVal, i);
+        break;
+    case 2:
+        ++m.DayVedioNums;
+        raise(m.m_DayVal, 1);
+        break;
+    default:
+        break;
+    }
+}
+
+const platform::MethodTable& MissionManager::methods() const {
+    static const platform::MethodTable table(Exposed::methods(), {
+        platform::method("LoadData", &MissionManager::LoadData),
+        platform::method("initDay", &MissionManager::initDay),
+        platform::method("initDayOf", &MissionManager::initDayOf),
+        platform::method("getDayMissionName", &MissionManager::getDayMissionName),
+        platform::method("getAchMissionName", &MissionManager::getAchMissionName),
+        platform::method("getDayMissionDeVal", &MissionManager::getDayMissionDeVal),
+        platform::method("getAchMissionDeVal", &MissionManager::getAchMissionDeVal),
+        platform::method("getDayMissionDeMaxVal", &MissionManager::getDayMissionDeMaxVal),
+        platform::method("getAchMissionDeMaxVal", &MissionManager::getAchMissionDeMaxVal),
+        platform::method("getDayMissionMoney", &MissionManager::getDayMissionMoney),
+        platform::method("getAchMissionMoney", &MissionManager::getAchMissionMoney),
+        platform::method("getDayMissionTp", &MissionManager::getDayMissionTp),
+        platform::method("getAchMissionTp", &MissionManager::getAchMissionTp),
+        platform::method("addMissionVal", &MissionManager::addMissionVal),
+    });
+    return table;
+}

@@ -1,0 +1,25 @@
+// The thin wrapper over the settings store that the save record goes through.
+#pragma once
+
+#include <string>
+
+#include "game/shell/Singleton.h"
+
+class LocalDataManager : public Util::Singleton<LocalDataManager> {
+public:
+    std::string getStringValue(const std::string& key, const std::string& defaultVal);
+    void setStringValue(const std::string& key, const std::string& val);
+    int getIntValue(const std::string& key, int defaultVal);
+    void setIntValue(const std::string& key, int val);
+    float getFloatValue(const std::string& key, float defaultVal);
+    void setFloatgValue(const std::string& key, float val);
+    /// Stored as the integer 1 or 0; true exactly when the stored integer is 1.
+    bool getBoolValue(const std::string& key, bool defaultVal);
+    void setBoolValue(const std::string& key, bool val);
+
+    const platform::MethodTable& methods() const override;
+
+private:
+    friend class Util::Singleton<LocalDataManager>;
+    LocalDataManager() = default;
+};

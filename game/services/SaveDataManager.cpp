@@ -1,0 +1,73 @@
+#include "game/services/SaveDataManager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+
+#include "game/services/LocalDataManager.h"
+#include "platform/core/DataDir.h"
+#include "platform/core/Log.h"
+
+using platform::Log;
+using platform::strCat;
+
+void SaveDataManager::Init() { m_Data = Data{}; }
+
+bool SaveDataManager::ReadData() {
+    std::string text = LocalDataManager::Instance().getStringValue(kKey, "");
+    if (text.empty() || text == "{}") return false;
+    if (read_) return true;
+
+    Data fresh;
+    platform::JsonReadResult result = platform::fromJson(text, fresh);
+    if (!result) {
+        keepCopyOf(text, "it cannot be read (" + result.error + ")");
+        Log::error("SaveData: the stored record could not be read; starting from the default record");
+        read_ = true;  // one copy per run: the managers now all hold the default record
+        return false;
+    }
+    if (!result.problems.empty()) {
+        keepCopyOf(text, strCat(result.problems.size(), " field(s) could not be read and keep their defaults"));
+        for (const std::string& p : result.problems) Log::warning("SaveData: " + p);
+    }
+    m_Data = std::move(fresh);
+    read_ = true;
+    return true;
+}
+
+void SaveDataManager::SaveDate() { LocalDataManager::Instance().setStringValue(kKey, toText()); }
+
+void SaveDataManager::setUserInfo(const UserInfo& data) {
+    if (&data != &m_Data.UserData) m_Data.UserData = data;
+}
+
+std::string SaveDataManager::toText() const { return platform::toJson(m_Data); }
+
+void SaveDataManager::keepCopyOf(const std::string& text, const std::string& why) {
+    LocalDataManager::Instance().setStringValue(kBackupKey, text);
+    const auto& dir = platform::dataDir();
+    std::string where = "the settings store only";
+    if (!dir.empty()) {
+        // A file per incident, so an older copy is never overwritten by a newer one.
+        std::time_t now = std::time(nullptr);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", std::gmtime(&now));
+        auto path = dir / strCat("SaveData-", stamp, ".bak");
+        for (int n = 1; std::filesystem::exists(path); ++n) path = dir / strCat("SaveData-", stamp, "-", n, ".bak");
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        out.close();
+        if (out) where = path.string();
+    }
+    Log::warning(strCat("SaveData: ", why, "; the stored text was copied to \"", kBackupKey, "\" and ", where));
+}
+
+const platform::MethodTable& SaveDataManager::methods() const {
+    static const platform::MethodTable table(Exposed::methods(), {
+        platform::method("ReadData", &SaveDataManager::ReadData),
+        platform::method("SaveDate", &SaveDataManager::SaveDate),
+        platform::method("toText", &SaveDataManager::toText),
+    });
+    return table;
+}

@@ -1,0 +1,63 @@
+// The save record: one compact JSON text under "SaveData" in the settings store.
+//
+// The stored text is parsed once per run and every manager holds its sub-record inside this one
+// record, so each save writes what each manager holds. A stored text that cannot be read whole is
+// copied aside before anything can overwrite it: nothing a player earned is silently lost.
+#pragma once
+
+#include <string>
+
+#include "game/services/MatchInfo.h"
+#include "game/services/MissionInfo.h"
+#include "game/services/SigninInfo.h"
+#include "game/services/UserInfo.h"
+#include "game/shell/Singleton.h"
+#include "platform/json/Json.h"
+
+class SaveDataManager : public Util::Singleton<SaveDataManager> {
+public:
+    static constexpr const char* kKey = "SaveData";
+    static constexpr const char* kBackupKey = "SaveData.bak";
+
+    struct Data {
+        UserInfo UserData;
+        SigninInfo SigninData;
+        MissionInfo MissioninData;
+        MatchInfo MatchData;
+
+        template <class V>
+        void fields(V& v) {
+            v("UserData", UserData);
+            v("SigninData", SigninData);
+            v("MissioninData", MissioninData);
+            v("MatchData", MatchData);
+        }
+    };
+
+    Data m_Data;
+
+    void Init() override;
+    /// Reads the stored record; false when nothing (or "{}") is stored. Later calls in the same run
+    /// keep the record already read, so the sub-records the managers hold stay the ones saved.
+    bool ReadData();
+    /// Writes the whole record, compact, under "SaveData".
+    void SaveDate();
+
+    UserInfo& getUserInfo() { return m_Data.UserData; }
+    void setUserInfo(const UserInfo& data);
+    SigninInfo& getSigninInfo() { return m_Data.SigninData; }
+    MissionInfo& getMissionInfo() { return m_Data.MissioninData; }
+    MatchInfo& getMatchInfo() { return m_Data.MatchData; }
+
+    /// The record as it would be stored.
+    std::string toText() const;
+    platform::Json toJson() const { return platform::toJsonValue(m_Data); }
+
+    const platform::MethodTable& methods() const override;
+
+private:
+    friend class Util::Singleton<SaveDataManager>;
+    SaveDataManager() = default;
+    void keepCopyOf(const std::string& text, const std::string& why);
+    bool read_ = false;
+};

@@ -1,0 +1,18 @@
+#include "game/shell/LoadView.h"
+
+#include "game/economy/MissionManager.h"
+#include "game/shell/SceneManager.h"
+
+void LoadView::start() {
+    invoke("loadSc", kHoldSeconds);
+    MissionManager::Instance().initDay();
+}
+
+void LoadView::loadSc() { SceneManager::Instance().LoadSceneAsync("MainGame"); }
+
+const platform::MethodTable& LoadView::methods() const {
+    static const platform::MethodTable table(Component::methods(), {
+        platform::method("loadSc", &LoadView::loadSc),
+    });
+    return table;
+}

@@ -1,0 +1,46 @@
+// A fresh game process for each test: an engine, an empty settings store in a temporary data
+// folder, and no managers left over from the test before.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "game/GameEntry.h"
+#include "platform/core/DataDir.h"
+#include "platform/core/Engine.h"
+#include "platform/store/Store.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("spike-game-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        platform::setDataDir(dir_);
+        platform::Store::openShared(dir_ / platform::Store::kFileName);
+        engine_ = std::make_unique<platform::Engine>();
+    }
+    void TearDown() override {
+        game::shutdown();
+        engine_.reset();
+        platform::Store::closeShared();
+        std::filesystem::remove_all(dir_);
+    }
+    /// As a relaunch: the managers are forgotten and read the store again.
+    void relaunch() {
+        game::shutdown();
+        platform::Store::closeShared();
+        platform::Store::openShared(dir_ / platform::Store::kFileName);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->frame(1.0 / 60);
+    }
+    platform::Store& store() { return platform::Store::shared(); }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<platform::Engine> engine_;
+};

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../GameFixture.h"
+#include "game/economy/MissionManager.h"
+#include "game/services/SaveDataManager.h"
+#include "game/shell/GameManager.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+class SaveDataTest : public GameFixture {
+protected:
+    std::string stored() { return store().getString("SaveData"); }
+    int backupFiles() {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().extension() == ".bak") ++n;
+        return n;
+    }
+};
+
+const char* kDefaultUser =
+    R"({"YaoState":true,"SoundState":true,"m_coins":0,"m_missInd":1,"m_skinInd":0,"m_hightSrc":0,)"
+    R"("m_cointimes":0,"m_isClickSkip":false,"m_roleInd":0,"m_ballInd":0,"m_leagueLv":0,"m_leagueLvStep":0,)"
+    R"("m_guidSteps":[0,0,0,0,0],"m_ballInfos":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
+    R"("m_roleInfos":[1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})";
+
+TEST_F(SaveDataTest, FirstLaunchStoresNothingUntilTheFirstSaveWhichWritesTheWholeRecord) {
+    GameManager::Instance();
+    EXPECT_FALSE(store().has("SaveData"));
+    GameManager::Instance().OnPause();
+    const std::string text = stored();
+    EXPECT_EQ(text.rfind(std::string(R"({"UserData":)") + kDefaultUser + R"(,"SigninData":{"ConSigninDays":0,)", 0), 0u)
+        << text;
+    const std::string bracket =
+        R"({"m_selfInd":0,"m_teamInds":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15],"m_teamIndSrcs":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0],)"
+        R"("m_loopInd":0,"m_groupTourInd_1_1":1,"m_groupTourInd_1_2":2,"m_groupTourInd_1_3":3,"m_groupTourInd_1_4":4,)"
+        R"("m_groupTourInd_2_1":5,"m_groupTourInd_2_2":6,"m_groupTourInd_2_3":7,"m_groupTourInd_2_4":8,)"
+        R"("m_groupTourInd_3_1":9,"m_groupTourInd_3_2":10,"m_groupTourInd_3_3":11,"m_groupTourInd_3_4":12,)"
+        R"("m_groupTourInd_4_1":13,"m_groupTourInd_4_2":14,"m_groupTourInd_4_3":15,"m_groupTourInd_4_4":16,)"
+        R"("m_elimTourInd_1_1":1,"m_elimTourInd_1_2":2,"m_elimTourInd_1_3":3,"m_elimTourInd_1_4":4,)"
+        R"("m_elimTourInd_1_5":5,"m_elimTourInd_1_6":6,"m_elimTourInd_1_7":7,"m_elimTourInd_1_8":8,)"
+        R"("m_elimTourInd_2_1":1,"m_elimTourInd_2_2":2,"m_elimTourInd_2_3":3,"m_elimTourInd_2_4":4,)"
+        R"("m_elimTourInd_3_1":1,"m_elimTourInd_3_2":2,"m_elimTourInd_4_1":1})";
+    EXPECT_NE(text.find(R"("MatchData":{"m_matchTp":[0,0,0,0,0,0],"m_matchListInfo":[)" + bracket + "," + bracket),
+              std::string::npos);
+    EXPECT_EQ(text.find(' '), std::string::npos);
+
+    GameManager::Instance().OnPause();
+    EXPECT_EQ(stored(), text);  // saving twice without changes writes the same text
+}
+
+TEST_F(SaveDataTest, EverySaveWritesWhatEachManagerHolds) {
+    MissionManager::Instance().addMissionVal(0, 0);  // read first, by the missions
+    GameManager::Instance().m_UserInfo->m_coins = 1234;
+    GameManager::Instance().OnPause();
+    relaunch();
+    EXPECT_EQ(GameManager::Instance().m_UserInfo->m_coins, 1234);
+    EXPECT_EQ(MissionManager::Instance().getDayMissionDeVal(0), 1);
+}
+
+TEST_F(SaveDataTest, ShortOwnershipArraysGrowLongOnesStay) {
+    std::string balls = "[1";
+    for (int i = 1; i < 20; ++i) balls += i == 5 ? ",1" : ",0";
+    balls += "]";
+    std::string roles = "[0";
+    for (int i = 1; i < 30; ++i) roles += ",1";
+    roles += "]";
+    store().setString("SaveData", R"({"UserData":{"m_coins":50,"m_ballInfos":)" + balls + R"(,"m_roleInfos":)" + roles + "}}");
+    UserInfo& user = *GameManager::Instance().m_UserInfo;
+    ASSERT_EQ(user.m_ballInfos.size(), 28u);
+    EXPECT_EQ(user.m_ballInfos[5], 1);
+    EXPECT_EQ(user.m_ballInfos[20], 0);
+    ASSERT_EQ(user.m_roleInfos.size(), 30u);
+    EXPECT_EQ(user.m_roleInfos[0], 0);  // a stored first entry of 0 stays 0
+    EXPECT_EQ(user.m_coins, 50);
+    EXPECT_EQ(user.m_missInd, 1);       // a missing key takes its default
+    EXPECT_EQ(backupFiles(), 0);
+}
+
+TEST_F(SaveDataTest, AnUnreadableRecordIsCopiedAsideBeforeAnythingOverwritesIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::int64_t coinsKept;
+    } cases[] = {
+        {"not JSON", R"({"UserData":{"m_coins":900)", 0},
+        {"wrong type", R"({"UserData":{"m_coins":900,"m_missInd":"seven","m_ballInfos":[1,"x"]}})", 900},
+        {"out of range", R"({"UserData":{"m_coins":900,"m_leagueLv":99999999999}})", 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().setString("SaveData", c.text);
+        for (auto& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().extension() == ".bak") std::filesystem::remove(e.path());
+        platform::LogCapture log;
+        GameManager& gm = GameManager::Instance();
+        MissionManager::Instance();  // a second reader makes no second copy
+        EXPECT_EQ(gm.m_UserInfo->m_coins, c.coinsKept);
+        EXPECT_EQ(gm.m_UserInfo->m_missInd, 1);
+        EXPECT_EQ(store().getString("SaveData.bak"), c.text);
+        EXPECT_EQ(backupFiles(), 1);
+        EXPECT_TRUE(log.contains("SaveData"));
+        gm.OnPause();
+        EXPECT_EQ(store().getString("SaveData.bak"), c.text);
+        relaunch();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+spike_bench(frame LIBS platform_core)

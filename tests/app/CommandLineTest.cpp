@@ -1,0 +1,132 @@
+// The command line as parsed, and the executable's answers to it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "app/App.h"
+#include "app/CommandLine.h"
+#include "platform/core/Settings.h"
+
+namespace {
+
+using app::parseCommandLine;
+
+TEST(CommandLine, GoodFlagsAreRead) {
+    auto r = parseCommandLine({"--headless", "--script", "-", "--data-dir=/tmp/x", "--seed", "42", "--frames", "10",
+                               "--backend", "http://127.0.0.1:8080", "--ads", "nofill", "--screenshot", "s.png"},
+                              false);
+    ASSERT_TRUE(r.ok()) << r.error;
+    const auto& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.frames, 10);
+    EXPECT_EQ(o.settings, (std::vector<std::pair<std::string, std::string>>{
+                              {"backend", "http://127.0.0.1:8080"}, {"ads", "nofill"}, {"screenshot", "s.png"}}));
+    EXPECT_TRUE(parseCommandLine({"--backend", ""}, false).ok());  // empty: offline
+    auto w = parseCommandLine({"--window", "1000x1000", "--fullscreen"}, true);
+    ASSERT_TRUE(w.ok()) << w.error;
+    EXPECT_TRUE(w.options.fullscreen);
+}
+
+TEST(CommandLine, BadFlagsAndValuesAreRefusedWithAReason) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {{"--nope"}, "unknown option '--nope'"},
+        {{"--seed"}, "--seed needs"},
+        {{"--seed", "-1"}, "--seed needs"},
+        {{"--seed", "12abc"}, "--seed needs"},
+        {{"--frames", "ten"}, "--frames needs"},
+        {{"--script"}, "--script needs"},
+        {{"--data-dir", ""}, "--data-dir needs"},
+        {{"--ads", "always"}, "--ads mode must be"},
+        {{"--backend", "ftp://x"}, "http:// or https://"},
+        {{"--headless=yes"}, "takes no value"},
+        {{"--window", "1280x720"}, "unknown option"},  // no window in this build
+        {{"positional"}, "unknown option 'positional'"},
+    };
+    for (const Case& c : cases) {
+        auto r = parseCommandLine(c.args, false);
+        EXPECT_FALSE(r.ok()) << c.args[0];
+        EXPECT_NE(r.error.find(c.why), std::string::npos) << c.args[0] << " -> " << r.error;
+    }
+    for (std::string size : {"big", "1280", "10x10", "1280x", "x720"})
+        EXPECT_FALSE(parseCommandLine({"--window", size}, true).ok()) << size;
+}
+
+TEST(CommandLine, HelpListsWindowFlagsOnlyWhenAWindowIsBuilt) {
+    EXPECT_EQ(app::usageText(false).find("--window"), std::string::npos);
+    EXPECT_NE(app::usageText(true).find("--window WxH"), std::string::npos);
+    EXPECT_NE(app::usageText(false).find("--script FILE|-"), std::string::npos);
+}
+
+TEST(AppRun, SetsUpTheDataFolderLogAndSettingsThenRunsTheFramesAsked) {
+    auto dir = std::filesystem::temp_directory_path() / ("spike-app-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    int installs = 0, frames = 0;
+    app::Collaborators c;
+    c.game.install = [&](platform::Engine& e) {
+        ++installs;
+        e.addHook(platform::Phase::Update, [&] { ++frames; });
+    };
+    std::ostringstream out, err;
+    int status = app::runMain({"--headless", "--frames", "25", "--data-dir", dir.string(), "--ads", "silent"},
+                              std::move(c), out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(frames, 25);
+    EXPECT_EQ(platform::Settings::get("ads"), "silent");
+    EXPECT_TRUE(std::filesystem::exists(dir / "spike-rally.log"));
+    EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(app::runMain({"--script", (dir / "missing.txt").string()}, {}, out2, err2), 2);
+    EXPECT_NE(err2.str().find("cannot read the script"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+/// Runs the built executable; answers its exit status and what it printed on standard output.
+int runExe(const std::string& args, std::string& output) {
+    std::string cmd = std::string(SPIKE_BINARY_DIR) + "/app/spike-rally " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    std::array<char, 512> buf{};
+    output.clear();
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
+    int st = ::pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(Executable, AnswersVersionHelpAndBadFlags) {
+    std::string output;
+    EXPECT_EQ(runExe("--version", output), 0);
+    EXPECT_EQ(output, "spike-rally " SPIKE_VERSION_FOR_TEST "\n");
+    EXPECT_EQ(runExe("--help", output), 0);
+    EXPECT_NE(output.find("--headless"), std::string::npos);
+    EXPECT_EQ(runExe("--frobnicate", output), 2);
+    EXPECT_NE(output.find("unknown option '--frobnicate'"), std::string::npos) << output;
+    EXPECT_EQ(runExe("--seed banana", output), 2);
+    EXPECT_NE(output.find("--seed needs a whole number"), std::string::npos) << output;
+}
+
+TEST(Executable, AFailingScriptExitsNonZero) {
+    auto dir = std::filesystem::temp_directory_path() / ("spike-exe-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "s.txt") << "frames 2\nexpect state.frame == 3\n";
+    std::string output;
+    EXPECT_EQ(runExe("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string(), output), 1);
+    EXPECT_NE(output.find("line 2: expect failed: state.frame == 3 (actual 2)"), std::string::npos) << output;
+    EXPECT_NE(output.find("0 passed, 1 failed"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

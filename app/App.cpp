@@ -50,6 +50,11 @@ long long runHeadless(Runtime& runtime, long long maxFrames, const std::function
     return n;
 }
 
+long long runHeadlessUntilStopped(Runtime& runtime, long long maxFrames) {
+    StopSignals signals;
+    return runHeadless(runtime, maxFrames, [] { return g_stopSignal != 0; });
+}
+
 int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream& out, std::ostream& err) {
     const bool windowBuilt = static_cast<bool>(c.windowLoop);
     ParseResult parsed = parseCommandLine(args, windowBuilt);
@@ -111,8 +116,7 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
         status = c.windowLoop(runtime, o);
     } else {
         if (!o.headless) platform::Log::info("no window is built into this program; running headless");
-        StopSignals signals;
-        runHeadless(runtime, o.frames ? *o.frames : -1, [] { return g_stopSignal != 0; });
+        runHeadlessUntilStopped(runtime, o.frames ? *o.frames : -1);
     }
     runtime.stop();
     platform::Log::setFile({});

@@ -31,5 +31,8 @@ int runMain(const std::vector<std::string>& args, Collaborators collaborators, s
 /// Headless frames on the virtual clock until the game quits, `maxFrames` ran (negative: no
 /// limit) or `stop` answers true. Answers the number of frames run.
 long long runHeadless(Runtime& runtime, long long maxFrames, const std::function<bool()>& stop);
+/// runHeadless until the game quits, `maxFrames` ran, or SIGINT/SIGTERM arrives (which end the
+/// run between frames, so the game shuts down cleanly).
+long long runHeadlessUntilStopped(Runtime& runtime, long long maxFrames);
 
 }  // namespace app

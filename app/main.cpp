@@ -10,6 +10,44 @@
 #ifdef SPIKE_HAS_STORE
 #include "platform/store/Store.h"
 #endif
+#ifdef SPIKE_HAS_WINDOW
+#include "platform/core/Settings.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+/// Real-time frames in the window until the player closes it or the game quits; without a
+/// display (or when the window cannot open) the game runs headless and says why.
+int windowLoop(app::Runtime& runtime, const app::Options& options) {
+    long long maxFrames = options.frames ? *options.frames : -1;
+    if (!platform::Window::displayAvailable()) {
+        platform::Log::info("no display here; running headless");
+        app::runHeadlessUntilStopped(runtime, maxFrames);
+        return 0;
+    }
+    platform::WindowOptions wo;
+    if (auto size = platform::parseWindowSize(platform::Settings::get("window", "1280x720"))) {
+        wo.width = size->width;
+        wo.height = size->height;
+    }
+    wo.fullscreen = options.fullscreen;
+    platform::Window window;
+    if (!window.open(wo)) {
+        platform::Log::warning("the window did not open (" + window.lastError() + "); running headless");
+        app::runHeadlessUntilStopped(runtime, maxFrames);
+        return 0;
+    }
+    for (long long n = 0; (maxFrames < 0 || n < maxFrames) && window.pumpEvents(runtime.engine()) &&
+                          !runtime.quitRequested();
+         ++n) {
+        runtime.engine().frame(window.frameDelta());
+        window.present();
+    }
+    return 0;
+}
+
+}  // namespace
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,6 +64,9 @@ int main(int argc, char** argv) {
     c.registerAutomation = [] { platform::registerStoreAutomation(); };
     // A relaunch reads the settings store from disk again.
     c.restartHooks.push_back([] { platform::Store::closeShared(); });
+#endif
+#ifdef SPIKE_HAS_WINDOW
+    c.windowLoop = windowLoop;
 #endif
     return app::runMain(args, std::move(c), std::cout, std::cerr);
 }

@@ -1,11 +1,13 @@
 #include "game/shell/GameConsole.h"
 
 #include "game/services/SaveDataManager.h"
+#include "game/ads/AndroidControl.h"
 #include "game/economy/MissionManager.h"
 #include "game/services/LocalDataManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/SceneManager.h"
 #include "platform/core/Automation.h"
+#include "platform/sdk/host/HostApp.h"
 
 namespace game {
 
@@ -62,6 +64,8 @@ void registerConsole() {
     static bool done = false;
     if (done) return;
     done = true;
+    platform::HostApp::registerAutomation();
+    reachable<AndroidControl>();
     reachable<GameManager>();
     reachable<SaveDataManager>();
     reachable<LocalDataManager>();

@@ -43,17 +43,13 @@ BENCHMARK(UpdatingComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void PendingTimers(benchmark::State& state) {
     platform::Engine engine;
     const auto count = state.range(0);
-    std::vector<Waiter*> waiters;
-    for (std::int64_t i = 0; i < count; ++i) {
-        auto* w = engine.createObject("waiter", nullptr)->addComponent<Waiter>();
-        w->invoke("fire", 1e9f);
-        waiters.push_back(w);
-    }
+    // One host keeps the components' own update cost out of the measure.
+    auto* waiter = engine.createObject("waiter", nullptr)->addComponent<Waiter>();
+    for (std::int64_t i = 0; i < count; ++i) waiter->invoke("fire", 1e6f + static_cast<float>(i));
     engine.frame(kFrame);
     for (auto _ : state) engine.frame(kFrame);
-    int fired = 0;
-    for (auto* w : waiters) fired += w->fired;
-    if (fired != 0) state.SkipWithError("a timer fired early");
+    if (waiter->fired != 0) state.SkipWithError("a timer fired early");
+    if (!waiter->isInvoking("fire")) state.SkipWithError("the timers were not scheduled");
 }
 BENCHMARK(PendingTimers)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

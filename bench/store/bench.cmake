@@ -1,0 +1,1 @@
+spike_bench(store LIBS platform_store)

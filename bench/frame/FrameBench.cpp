@@ -53,4 +53,18 @@ void PendingTimers(benchmark::State& state) {
 }
 BENCHMARK(PendingTimers)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+/// Timers that all come due every frame: what a frame costs when many repeat quickly.
+void DueTimers(benchmark::State& state) {
+    platform::Engine engine;
+    const auto count = state.range(0);
+    auto* waiter = engine.createObject("waiter", nullptr)->addComponent<Waiter>();
+    for (std::int64_t i = 0; i < count; ++i) waiter->invokeRepeating("fire", 0.0f, 1.0f / 60.0f);
+    engine.frame(kFrame);
+    int before = waiter->fired;
+    for (auto _ : state) engine.frame(kFrame);
+    state.counters["calls_per_frame"] =
+        benchmark::Counter(static_cast<double>(waiter->fired - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(DueTimers)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/SceneManager.h"
 #include "platform/core/Automation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/sdk/host/HostApp.h"
 
 namespace game {
@@ -81,6 +83,13 @@ void registerConsole() {
                           {"m_gameMode", gm->m_gameMode},
                           {"m_sceneInd", gm->m_sceneInd}};
         }
+        // What carries over scene loads, by object name.
+        platform::Json kept = platform::Json::array();
+        if (auto* engine = platform::Engine::tryCurrent())
+            for (platform::GameObject* o : engine->objects())
+                if (o->alive() && !o->transform().parent() && o->scene() && o->scene()->isPersistent())
+                    kept.push_back(o->name());
+        j["persistent"] = std::move(kept);
         return platform::dumpJson(j);
     });
     for (const char* root : {"UserData", "SigninData", "MissioninData", "MatchData"}) {

@@ -1,0 +1,558 @@
+#include "platform/render/GlRenderer.h"
+
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/gfx/Overlay2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Letterbox.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
+
+namespace platform {
+namespace {
+
+// The bodies stay within GLSL ES 3.00; only the version line is desktop's.
+constexpr const char* kVersion = "#version 330 core\n";
+
+constexpr const char* kLitVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uMvp;
+uniform mat3 uNormalMat;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kLitFs = R"(
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTex, vUv) * uColor;
+    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
+    fragColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
+}
+)";
+
+constexpr const char* kFlatVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+constexpr const char* kFlatFs = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+struct FlatVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+GLuint compile(GLenum type, const char* body, std::string& error) {
+    const GLuint s = glCreateShader(type);
+    const char* parts[] = {kVersion, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+        error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& error) {
+    const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+Mat4 scaleMatrix(Vec3 s) {
+    Mat4 m;
+    m.at(0, 0) = s.x;
+    m.at(1, 1) = s.y;
+    m.at(2, 2) = s.z;
+    return m;
+}
+
+// Inverse transpose of the upper 3x3, column-major, for normals under non-uniform scale.
+void normalMatrix(const Mat4& m, float out[9]) {
+    const float a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    const float d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    const float g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    const float k = std::fabs(det) > 1e-12f ? 1.0f / det : 0.0f;
+    // Inverse transpose equals the cofactor matrix over the determinant; stored column-major.
+    const float cof[3][3] = {{e * i - f * h, -(d * i - f * g), d * h - e * g},
+                             {-(b * i - c * h), a * i - c * g, -(a * h - b * g)},
+                             {b * f - c * e, -(a * f - c * d), a * e - b * d}};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] * k;
+}
+
+}  // namespace
+
+struct GlRenderer::State {
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    struct Tex {
+        std::weak_ptr<Texture> source;
+        GLuint name = 0;
+        std::uint32_t version = 0;
+        bool linear = true;
+    };
+    struct Pending {  // a blended world draw, sorted far to near
+        float depth;
+        const Renderable* what;
+    };
+
+    bool ready = false;
+    GLuint lit = 0, flat = 0;
+    GLint litMvp = -1, litNormal = -1, litColor = -1, litToLight = -1, litLightColor = -1, litAmbient = -1,
+          litTex = -1, flatMvp = -1, flatTex = -1;
+    Mesh meshes[5];
+    GLuint streamVao = 0, streamVbo = 0;
+    GLuint white = 0, dot = 0;
+    std::unordered_map<std::uint64_t, Tex> textures;
+    int framesSinceSweep = 0;
+    std::vector<FlatVertex> stream;
+    std::vector<Pending> blended;
+    DrawList2D overlay;
+
+    GLuint textureFor(const std::shared_ptr<Texture>& t) {
+        if (!t) return white;
+        Tex& slot = textures[t->id()];
+        if (!slot.name) glGenTextures(1, &slot.name);
+        if (slot.version != t->version() || slot.linear != t->linearFilter || slot.source.expired()) {
+            glBindTexture(GL_TEXTURE_2D, slot.name);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         t->pixels().data());
+            const GLint filter = t->linearFilter ? GL_LINEAR : GL_NEAREST;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            slot.version = t->version();
+            slot.linear = t->linearFilter;
+            slot.source = t;
+        }
+        return slot.name;
+    }
+
+    void sweepTextures() {
+        if (++framesSinceSweep < 120) return;
+        framesSinceSweep = 0;
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.name);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    GLuint makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return t;
+    }
+
+    void drawStream(const Mat4& mvp, GLuint texture, GLenum mode = GL_TRIANGLES) {
+        if (stream.empty()) return;
+        glUseProgram(flat);
+        glUniformMatrix4fv(flatMvp, 1, GL_FALSE, mvp.m);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(streamVao);
+        glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stream.size() * sizeof(FlatVertex)), stream.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(mode, 0, static_cast<GLsizei>(stream.size()));
+        stream.clear();
+    }
+
+    void quad(Vec3 centre, Vec3 right, Vec3 up, float u0, float v0, float u1, float v1, Color c) {
+        // right/up are the half extents; v0 is the top of the picture.
+        const Vec3 bl = centre - right - up, br = centre + right - up, tr = centre + right + up,
+                   tl = centre - right + up;
+        const FlatVertex a{bl.x, bl.y, bl.z, u0, v1, c.r, c.g, c.b, c.a};
+        const FlatVertex b{br.x, br.y, br.z, u1, v1, c.r, c.g, c.b, c.a};
+        const FlatVertex d{tr.x, tr.y, tr.z, u1, v0, c.r, c.g, c.b, c.a};
+        const FlatVertex e{tl.x, tl.y, tl.z, u0, v0, c.r, c.g, c.b, c.a};
+        stream.insert(stream.end(), {a, b, d, a, d, e});
+    }
+};
+
+GlRenderer::GlRenderer() : s_(std::make_unique<State>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::init(std::string& error) {
+    State& s = *s_;
+    s.lit = link(kLitVs, kLitFs, error);
+    if (!s.lit) return false;
+    s.flat = link(kFlatVs, kFlatFs, error);
+    if (!s.flat) return false;
+    s.litMvp = glGetUniformLocation(s.lit, "uMvp");
+    s.litNormal = glGetUniformLocation(s.lit, "uNormalMat");
+    s.litColor = glGetUniformLocation(s.lit, "uColor");
+    s.litToLight = glGetUniformLocation(s.lit, "uToLight");
+    s.litLightColor = glGetUniformLocation(s.lit, "uLightColor");
+    s.litAmbient = glGetUniformLocation(s.lit, "uAmbient");
+    s.litTex = glGetUniformLocation(s.lit, "uTex");
+    s.flatMvp = glGetUniformLocation(s.flat, "uMvp");
+    s.flatTex = glGetUniformLocation(s.flat, "uTex");
+
+    for (int k = 0; k < 5; ++k) {
+        const MeshData data = makeMesh(static_cast<MeshKind>(k));
+        State::Mesh& m = s.meshes[k];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        m.count = static_cast<GLsizei>(data.indices.size());
+    }
+
+    glGenVertexArrays(1, &s.streamVao);
+    glBindVertexArray(s.streamVao);
+    glGenBuffers(1, &s.streamVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    s.white = s.makeTexture(1, 1, {255, 255, 255, 255});
+    // A soft round dot for particles without a texture of their own.
+    constexpr int kDot = 32;
+    std::vector<std::uint8_t> dot(kDot * kDot * 4);
+    for (int y = 0; y < kDot; ++y)
+        for (int x = 0; x < kDot; ++x) {
+            const float dx = (x + 0.5f) / kDot * 2 - 1, dy = (y + 0.5f) / kDot * 2 - 1;
+            const float a = clamp01(1 - std::sqrt(dx * dx + dy * dy));
+            std::uint8_t* p = &dot[(y * kDot + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(std::min(1.0f, a * 1.6f) * 255));
+        }
+    s.dot = s.makeTexture(kDot, kDot, dot);
+
+    glUseProgram(s.lit);
+    glUniform1i(s.litTex, 0);
+    glUseProgram(s.flat);
+    glUniform1i(s.flatTex, 0);
+    glUseProgram(0);
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(err) + " while setting up";
+        return false;
+    }
+    s.ready = true;
+    return true;
+}
+
+void GlRenderer::release() {
+    State& s = *s_;
+    if (s.lit) glDeleteProgram(s.lit);
+    if (s.flat) glDeleteProgram(s.flat);
+    for (State::Mesh& m : s.meshes) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = {};
+    }
+    if (s.streamVao) glDeleteVertexArrays(1, &s.streamVao);
+    if (s.streamVbo) glDeleteBuffers(1, &s.streamVbo);
+    for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.name);
+    s.textures.clear();
+    if (s.white) glDeleteTextures(1, &s.white);
+    if (s.dot) glDeleteTextures(1, &s.dot);
+    s_ = std::make_unique<State>();
+}
+
+void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int height) {
+    State& s = *s_;
+    if (!s.ready || width <= 0 || height <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const Letterbox box = Letterbox::fit(width, height);
+    glViewport(box.x, box.y, box.width, box.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box.x, box.y, box.width, box.height);
+
+    const Camera* camera = Camera::main();
+    const Color clear = camera ? camera->clearColor : Color(0.1f, 0.1f, 0.12f, 1);
+    glClearColor(clear.r, clear.g, clear.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    RenderWorld& world = engine.service<RenderWorld>();
+    if (camera) {
+        const Mat4 vp = camera->viewProjection();
+        const Vec3 eye = camera->transform().position();
+        const Vec3 camForward = camera->transform().forward();
+        const Vec3 camRight = camera->transform().right();
+        const Vec3 camUp = camera->transform().up();
+        const float alpha = world.interpolate ? Time::fixedAlpha() : 1.0f;
+
+        const Light* light = Light::main();
+        const Vec3 toLight = light ? -light->direction().normalized() : Vec3{0.3f, 0.9f, -0.3f}.normalized();
+        const Color lc = light ? light->color : Color::white();
+        const float li = light ? light->intensity : 0.6f;
+        const Color amb = light ? light->ambient : Color(0.5f, 0.5f, 0.55f, 1);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Meshes wind so that in the left-handed world a triangle's edge cross product points
+        // inward; the mirror into GL's right-handed view space turns front faces counter-clockwise.
+        glFrontFace(GL_CCW);
+        glDisable(GL_BLEND);
+        glUseProgram(s.lit);
+        glUniform3f(s.litToLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(s.litLightColor, lc.r * li, lc.g * li, lc.b * li);
+        glUniform3f(s.litAmbient, amb.r, amb.g, amb.b);
+        glActiveTexture(GL_TEXTURE0);
+
+        s.blended.clear();
+        auto drawMesh = [&](const MeshRenderer& mr) {
+            const Mat4 model = mr.drawMatrix(alpha) * scaleMatrix(mr.size);
+            const Mat4 mvp = vp * model;
+            float nm[9];
+            normalMatrix(model, nm);
+            glUniformMatrix4fv(s.litMvp, 1, GL_FALSE, mvp.m);
+            glUniformMatrix3fv(s.litNormal, 1, GL_FALSE, nm);
+            glUniform4f(s.litColor, mr.color.r, mr.color.g, mr.color.b, mr.color.a);
+            glBindTexture(GL_TEXTURE_2D, s.textureFor(mr.texture));
+            const State::Mesh& m = s.meshes[static_cast<int>(mr.mesh)];
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+        };
+        for (const Renderable* r : world.renderables()) {
+            if (!r->visible || !r->isActiveAndEnabled()) continue;
+            const auto* mr = dynamic_cast<const MeshRenderer*>(r);
+            if (mr && mr->color.a >= 0.999f) {
+                drawMesh(*mr);
+            } else {
+                const float depth = dot(r->transform().position() - eye, camForward);
+                s.blended.push_back({depth, r});
+            }
+        }
+
+        // See-through meshes and sprites, far to near, over the opaque scene.
+        std::stable_sort(s.blended.begin(), s.blended.end(),
+                         [](const State::Pending& a, const State::Pending& b) { return a.depth > b.depth; });
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        for (const State::Pending& p : s.blended) {
+            if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) {
+                glUseProgram(s.lit);
+                glDepthMask(GL_FALSE);
+                drawMesh(*mr);
+                glDepthMask(GL_TRUE);
+            } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(p.what)) {
+                if (!sr->sprite || !sr->sprite->texture) continue;
+                const Sprite& sp = *sr->sprite;
+                const Texture& tex = *sp.texture;
+                const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
+                const Mat4 m = sr->drawMatrix(alpha);
+                const Vec3 scl = sr->transform().lossyScale();
+                const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
+                Vec3 right, up;
+                Vec3 origin = m.multiplyPoint({0, 0, 0});
+                if (sr->billboard) {
+                    right = camRight * (w * scl.x);
+                    up = camUp * (h * scl.y);
+                } else {
+                    right = m.multiplyVector({w, 0, 0});
+                    up = m.multiplyVector({0, h, 0});
+                }
+                const Vec3 centre = origin + right * (0.5f - sp.pivot.x) + up * (0.5f - sp.pivot.y);
+                float u0 = sp.rect.x / static_cast<float>(tex.width());
+                float u1 = (sp.rect.x + sp.rect.width) / static_cast<float>(tex.width());
+                const float v0 = sp.rect.y / static_cast<float>(tex.height());
+                const float v1 = (sp.rect.y + sp.rect.height) / static_cast<float>(tex.height());
+                if (sr->flipX) std::swap(u0, u1);
+                glDisable(GL_CULL_FACE);
+                s.quad(centre, right * 0.5f, up * 0.5f, u0, v0, u1, v1, sr->color);
+                s.drawStream(vp, s.textureFor(sp.texture));
+                glEnable(GL_CULL_FACE);
+            }
+        }
+
+        // Particles: soft quads facing the camera, depth-tested but not hiding each other.
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        for (const ParticleSystem* ps : world.particleSystems()) {
+            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+            for (const Particle& p : ps->particles()) {
+                const float half = ps->sizeAt(p) * 0.5f;
+                Color c = ps->color;
+                c.a *= clamp01(ps->alphaAt(p));
+                s.quad(p.position, camRight * half, camUp * half, 0, 0, 1, 1, c);
+            }
+            s.drawStream(vp, ps->texture ? s.textureFor(ps->texture) : s.dot);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    // 2D layers (the UI canvas and friends) over the 3D view, in reference pixels.
+    if (Overlays2D* overlays = engine.findService<Overlays2D>()) {
+        overlays->build(s.overlay);
+        if (!s.overlay.commands.empty()) {
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            Mat4 ortho;
+            ortho.at(0, 0) = 2 / kReferenceWidth;
+            ortho.at(1, 1) = 2 / kReferenceHeight;
+            ortho.at(0, 3) = -1;
+            ortho.at(1, 3) = -1;
+            for (const DrawCommand2D& cmd : s.overlay.commands) {
+                const int end = std::min<int>(cmd.firstVertex + cmd.vertexCount, static_cast<int>(s.overlay.vertices.size()));
+                if (cmd.firstVertex < 0 || end <= cmd.firstVertex) continue;
+                // The clip rect in window pixels, kept inside the frame.
+                const int cx0 = std::max(box.x, static_cast<int>(std::floor(box.x + cmd.clip.x * box.scale)));
+                const int cy0 = std::max(box.y, static_cast<int>(std::floor(box.y + cmd.clip.y * box.scale)));
+                const int cx1 = std::min(box.x + box.width,
+                                         static_cast<int>(std::ceil(box.x + (cmd.clip.x + cmd.clip.width) * box.scale)));
+                const int cy1 = std::min(box.y + box.height,
+                                         static_cast<int>(std::ceil(box.y + (cmd.clip.y + cmd.clip.height) * box.scale)));
+                if (cx1 <= cx0 || cy1 <= cy0) continue;
+                glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
+                for (int i = cmd.firstVertex; i < end; ++i) {
+                    const Vertex2D& v = s.overlay.vertices[static_cast<std::size_t>(i)];
+                    s.stream.push_back({v.pos.x, v.pos.y, 0, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+                }
+                s.drawStream(ortho, s.textureFor(cmd.texture));
+            }
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    s.sweepTextures();
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR)
+        Log::once(LogLevel::Warning, "gl-draw-error", "renderer: GL error " + std::to_string(err) + " while drawing");
+}
+
+FrameImage GlRenderer::read(unsigned framebuffer, int width, int height) {
+    FrameImage img;
+    if (!s_->ready || width <= 0 || height <= 0) return img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL reads bottom row first; pictures keep row 0 at the top.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = img.rgba.data() + static_cast<std::size_t>(y) * row;
+        std::uint8_t* b = img.rgba.data() + static_cast<std::size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;  // the frame is opaque
+    return img;
+}
+
+}  // namespace platform

@@ -1,0 +1,148 @@
+#include "platform/render/Meshes.h"
+
+#include <cmath>
+
+namespace platform {
+namespace {
+
+constexpr int kSlices = 24;
+constexpr int kStacks = 16;
+
+// Winding: for every triangle (a, b, c), cross(b - a, c - a) points into the mesh (clockwise
+// seen from outside by the right-hand rule, counter-clockwise by the left-handed world's). The
+// renderer's mirror into GL view space makes these front faces counter-clockwise on screen.
+void addQuad(MeshData& m, std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+    m.indices.insert(m.indices.end(), {a, b, c, a, c, d});
+}
+
+std::uint16_t vertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
+    m.vertices.push_back({p, n, uv});
+    return static_cast<std::uint16_t>(m.vertices.size() - 1);
+}
+
+// A surface of revolution about y: rings of (radius, y, normal radial part, normal y).
+struct Ring {
+    float radius, y, nr, ny, v;
+};
+void revolve(MeshData& m, const std::vector<Ring>& rings) {
+    const auto base = static_cast<std::uint16_t>(m.vertices.size());
+    for (const Ring& r : rings)
+        for (int s = 0; s <= kSlices; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / kSlices;
+            const float cx = std::cos(a), sz = std::sin(a);
+            vertex(m, {r.radius * cx, r.y, r.radius * sz}, Vec3{r.nr * cx, r.ny, r.nr * sz}.normalized(),
+                   {static_cast<float>(s) / kSlices, r.v});
+        }
+    const int row = kSlices + 1;
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i)
+        for (int s = 0; s < kSlices; ++s) {
+            const auto a = static_cast<std::uint16_t>(base + i * row + s);
+            const auto b = static_cast<std::uint16_t>(a + 1);
+            const auto c = static_cast<std::uint16_t>(a + row + 1);
+            const auto d = static_cast<std::uint16_t>(a + row);
+            // Rings go from the top down; seen from outside, (a, d, c, b) runs the game's way.
+            addQuad(m, a, d, c, b);
+        }
+}
+
+void disc(MeshData& m, float y, float radius, bool up) {
+    const Vec3 n{0, up ? 1.0f : -1.0f, 0};
+    const std::uint16_t centre = vertex(m, {0, y, 0}, n, {0.5f, 0.5f});
+    const auto first = static_cast<std::uint16_t>(m.vertices.size());
+    for (int s = 0; s <= kSlices; ++s) {
+        const float a = 2 * kPi * static_cast<float>(s) / kSlices;
+        vertex(m, {radius * std::cos(a), y, radius * std::sin(a)}, n,
+               {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)});
+    }
+    for (int s = 0; s < kSlices; ++s) {
+        const auto a = static_cast<std::uint16_t>(first + s), b = static_cast<std::uint16_t>(a + 1);
+        if (up) m.indices.insert(m.indices.end(), {centre, a, b});
+        else m.indices.insert(m.indices.end(), {centre, b, a});
+    }
+}
+
+void hemisphereRings(std::vector<Ring>& rings, float radius, float yCentre, bool top, float v0, float v1) {
+    const int n = kStacks / 2;
+    for (int i = 0; i <= n; ++i) {
+        const float t = static_cast<float>(i) / n;                   // 0 at the pole or equator
+        const float phi = top ? (t * kPi / 2) : (kPi / 2 + t * kPi / 2);  // from the +y pole
+        const float ny = std::cos(phi), nr = std::sin(phi);
+        rings.push_back({radius * nr, yCentre + radius * ny, nr, ny, lerpUnclamped(v0, v1, t)});
+    }
+}
+
+MeshData sphere() {
+    MeshData m;
+    std::vector<Ring> rings;
+    for (int i = 0; i <= kStacks; ++i) {
+        const float phi = kPi * static_cast<float>(i) / kStacks;
+        rings.push_back({0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi),
+                         static_cast<float>(i) / kStacks});
+    }
+    revolve(m, rings);
+    return m;
+}
+
+MeshData capsule() {
+    MeshData m;
+    std::vector<Ring> rings;
+    hemisphereRings(rings, 0.5f, 0.5f, true, 0, 0.25f);
+    hemisphereRings(rings, 0.5f, -0.5f, false, 0.75f, 1);
+    revolve(m, rings);
+    return m;
+}
+
+MeshData cylinder() {
+    MeshData m;
+    revolve(m, {{0.5f, 1, 1, 0, 0}, {0.5f, -1, 1, 0, 1}});
+    disc(m, 1, 0.5f, true);
+    disc(m, -1, 0.5f, false);
+    return m;
+}
+
+MeshData box() {
+    MeshData m;
+    struct Face {
+        Vec3 n, u, v;  // normal, and the face's right and up directions seen from outside
+    };
+    const Face faces[] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
+        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    };
+    for (const Face& f : faces) {
+        const Vec3 c = f.n * 0.5f;
+        const std::uint16_t a = vertex(m, c - f.u * 0.5f - f.v * 0.5f, f.n, {0, 1});
+        const std::uint16_t b = vertex(m, c + f.u * 0.5f - f.v * 0.5f, f.n, {1, 1});
+        const std::uint16_t cc = vertex(m, c + f.u * 0.5f + f.v * 0.5f, f.n, {1, 0});
+        const std::uint16_t d = vertex(m, c - f.u * 0.5f + f.v * 0.5f, f.n, {0, 0});
+        addQuad(m, a, b, cc, d);
+    }
+    return m;
+}
+
+MeshData plane() {
+    MeshData m;
+    const Vec3 n{0, 1, 0};
+    const std::uint16_t a = vertex(m, {-0.5f, 0, -0.5f}, n, {0, 1});
+    const std::uint16_t b = vertex(m, {0.5f, 0, -0.5f}, n, {1, 1});
+    const std::uint16_t c = vertex(m, {0.5f, 0, 0.5f}, n, {1, 0});
+    const std::uint16_t d = vertex(m, {-0.5f, 0, 0.5f}, n, {0, 0});
+    addQuad(m, a, b, c, d);
+    return m;
+}
+
+}  // namespace
+
+MeshData makeMesh(MeshKind kind) {
+    switch (kind) {
+    case MeshKind::Sphere: return sphere();
+    case MeshKind::Capsule: return capsule();
+    case MeshKind::Box: return box();
+    case MeshKind::Plane: return plane();
+    case MeshKind::Cylinder: return cylinder();
+    }
+    return box();
+}
+
+}  // namespace platform

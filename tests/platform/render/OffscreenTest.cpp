@@ -1,0 +1,227 @@
+// Pictures drawn through the offscreen path (EGL with no display) checked at a few points.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/Automation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Transform.h"
+#include "platform/gfx/Overlay2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Renderer.h"
+#include "tests/sandbox/RenderSandbox.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr Color kSky{0, 0, 1, 1};
+
+bool near(Color a, Color b, float tol = 0.08f) {
+    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+}
+std::string str(Color c) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.2f %.2f %.2f)", c.r, c.g, c.b);
+    return buf;
+}
+
+struct OffscreenTest : ::testing::Test {
+    Engine engine;
+    Camera* camera = nullptr;
+
+    GameObject* object(const char* name, Vec3 pos) {
+        GameObject* o = engine.createObject(name, nullptr);
+        o->transform().setPosition(pos);
+        return o;
+    }
+    MeshRenderer* mesh(MeshKind kind, Vec3 pos, float size, Color color) {
+        auto* r = object("mesh", pos)->addComponent<MeshRenderer>();
+        r->mesh = kind;
+        r->size = {size, size, size};
+        r->color = color;
+        return r;
+    }
+    void SetUp() override {
+        camera = object("cam", {0, 0, 0})->addComponent<Camera>();
+        camera->clearColor = kSky;
+        // Shines the way the camera looks, so faces turned to the camera are fully lit and faces
+        // turned away get only the ambient.
+        auto* light = object("light", {0, 0, 0})->addComponent<Light>();
+        light->intensity = 0.8f;
+        light->ambient = {0.2f, 0.2f, 0.2f, 1};
+    }
+    // A canvas point as a pixel of an image that shows the whole frame without bars.
+    static Color at(const FrameImage& img, Vec3 canvas) {
+        const int x = static_cast<int>(canvas.x / 1280 * img.width);
+        const int y = img.height - 1 - static_cast<int>(canvas.y / 720 * img.height);
+        return img.pixel(x, y);
+    }
+};
+
+TEST_F(OffscreenTest, SceneShowsLitMeshesWhereTheCameraProjectsThemWithOverlaysOnTop) {
+    MeshRenderer* box = mesh(MeshKind::Box, {-1.5f, 0, 6}, 1.5f, {1, 0, 0, 1});
+    MeshRenderer* ball = mesh(MeshKind::Sphere, {1.5f, 0, 6}, 1.5f, {0, 1, 0, 1});
+    MeshRenderer* hidden = mesh(MeshKind::Sphere, {0, 1.5f, 6}, 1, {1, 1, 1, 1});
+    hidden->visible = false;
+
+    auto tex = std::make_shared<Texture>(2, 2, "sign");
+    tex->fill(Color(1, 1, 0, 1));
+    tex->linearFilter = false;
+    GameObject* signObj = object("sign", {0, -1.5f, 6});
+    auto* sign = signObj->addComponent<SpriteRenderer>();
+    sign->sprite = Sprite::whole(tex);
+    sign->sprite->pixelsPerUnit = 2;  // one unit across
+
+    // A 2D layer: a 128 px square at the lower-left corner, magenta on top, cyan below.
+    auto stripes = std::make_shared<Texture>(1, 2, "stripes");
+    stripes->setPixel(0, 0, Color(1, 0, 1, 1));
+    stripes->setPixel(0, 1, Color(0, 1, 1, 1));
+    stripes->linearFilter = false;
+    engine.service<Overlays2D>().add(0, [stripes](DrawList2D& list) {
+        const Color w = Color::white();
+        const Vertex2D v[6] = {{{0, 0}, {0, 1}, w},     {{128, 0}, {1, 1}, w}, {{128, 128}, {1, 0}, w},
+                               {{0, 0}, {0, 1}, w},     {{128, 128}, {1, 0}, w}, {{0, 128}, {0, 0}, w}};
+        list.addTriangles(stripes, v, 6);
+    });
+    engine.frame(1.0 / 60);
+
+    std::string error;
+    auto renderer = makeOffscreenRenderer(320, 180, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    const FrameImage img = renderer->capture(engine);
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 180);
+
+    const Vec3 boxAt = camera->worldToCanvas(box->transform().position());
+    const Vec3 ballAt = camera->worldToCanvas(ball->transform().position());
+    EXPECT_LT(boxAt.x, 640);  // x to the right in the world is right on screen
+    EXPECT_GT(ballAt.x, 640);
+    EXPECT_NEAR(boxAt.z, 6, 1e-4f);
+
+    struct Check {
+        const char* what;
+        Color got, want;
+    };
+    const Check checks[] = {
+        {"box front face, fully lit", at(img, boxAt), {1, 0, 0, 1}},
+        {"ball facing the camera", at(img, ballAt), {0, 1, 0, 1}},
+        {"sprite", at(img, camera->worldToCanvas(signObj->transform().position())), {1, 1, 0, 1}},
+        {"hidden mesh leaves the sky", at(img, camera->worldToCanvas({0, 1.5f, 6})), kSky},
+        {"top-right corner is sky", img.pixel(img.width - 2, 1), kSky},
+        {"overlay top half", at(img, {64, 100, 0}), {1, 0, 1, 1}},
+        {"overlay bottom half", at(img, {64, 20, 0}), {0, 1, 1, 1}},
+    };
+    for (const Check& c : checks) EXPECT_TRUE(near(c.got, c.want)) << c.what << ": got " << str(c.got);
+}
+
+TEST_F(OffscreenTest, SquareTargetGetsBarsAboveAndBelowTheFrame) {
+    mesh(MeshKind::Box, {0, 0, 3}, 1, {1, 0, 0, 1});
+    std::string error;
+    auto renderer = makeOffscreenRenderer(200, 200, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    const FrameImage img = renderer->capture(engine);
+    // 200 x 112.5 of frame in the middle: rows 0..42 and 157..199 are bars.
+    EXPECT_TRUE(near(img.pixel(5, 10), Color::black())) << str(img.pixel(5, 10));
+    EXPECT_TRUE(near(img.pixel(5, 190), Color::black())) << str(img.pixel(5, 190));
+    EXPECT_TRUE(near(img.pixel(5, 60), kSky)) << str(img.pixel(5, 60));
+    EXPECT_TRUE(near(img.pixel(100, 100), {1, 0, 0, 1})) << str(img.pixel(100, 100));
+}
+
+TEST_F(OffscreenTest, NoCameraDrawsOnlyOverlaysOverADarkFrame) {
+    engine.destroy(camera->gameObject());
+    engine.frame(1.0 / 60);
+    std::string error;
+    auto renderer = makeOffscreenRenderer(64, 36, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    const FrameImage img = renderer->capture(engine);
+    EXPECT_LT(img.pixel(32, 18).b, 0.3f);
+}
+
+TEST(NullRenderer, KeepsNoPixels) {
+    Engine engine;
+    auto r = makeNullRenderer();
+    r->render(engine);
+    EXPECT_TRUE(r->capture(engine).empty());
+    EXPECT_STREQ(r->name(), "null");
+}
+
+std::uint32_t be32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+TEST(Screenshot, ConsoleCommandWritesTheSandboxAsPngAndReportsBadPaths) {
+    Engine engine;
+    sandbox::buildRenderSandbox(engine, true);
+    // Headless with the null renderer presenting: pictures still come from the offscreen path.
+    auto nullRenderer = makeNullRenderer();
+    engine.service<RenderWorld>().setPresenter(nullRenderer.get());
+    engine.frame(1.0 / 60);
+    registerScreenshotCommand();
+    registerScreenshotCommand();  // twice is harmless
+    const Automation::Command* cmd = Automation::command("screenshot");
+    ASSERT_NE(cmd, nullptr);
+
+    const auto dir = std::filesystem::temp_directory_path() / ("shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string named = (dir / "named.png").string();
+    const std::string fromSetting = (dir / "setting.png").string();
+    Settings::set("screenshot", fromSetting);
+
+    struct Case {
+        Automation::Args args;
+        std::string file;
+    };
+    for (const Case& c : {Case{{named}, named}, Case{{}, fromSetting}}) {
+        const Automation::Result res = (*cmd)(c.args);
+        ASSERT_TRUE(res.ok) << res.error;
+        std::ifstream in(c.file, std::ios::binary);
+        ASSERT_TRUE(in.good()) << c.file;
+        unsigned char head[24] = {};
+        in.read(reinterpret_cast<char*>(head), sizeof head);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(head) + 1, 3), "PNG");
+        EXPECT_EQ(be32(head + 16), 1280u);
+        EXPECT_EQ(be32(head + 20), 720u);
+    }
+    Settings::clear();
+
+    const Automation::Result bad = (*cmd)({(dir / "missing" / "x.png").string()});
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("missing"), std::string::npos) << bad.error;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Screenshot, SandboxPictureShowsSkyFloorNetBallAndPlayer) {
+    Engine engine;
+    sandbox::buildRenderSandbox(engine, true);
+    engine.frame(1.0 / 60);
+    std::string error;
+    auto renderer = makeOffscreenRenderer(640, 360, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    const FrameImage img = renderer->capture(engine);
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    auto px = [&](Vec3 world) {
+        const Vec3 c = cam->worldToCanvas(world);
+        return img.pixel(static_cast<int>(c.x / 2), img.height - 1 - static_cast<int>(c.y / 2));
+    };
+    using L = sandbox::RenderSandboxLook;
+    // Lit surfaces come out between their ambient-only and full colour: compare hues loosely.
+    auto looksLike = [](Color got, Color want) {
+        const float k = std::max({got.r, got.g, got.b}) / std::max({want.r, want.g, want.b});
+        return near(got, {want.r * k, want.g * k, want.b * k, 1}, 0.15f) && k > 0.3f;
+    };
+    EXPECT_TRUE(near(img.pixel(5, 5), L::sky)) << str(img.pixel(5, 5));
+    EXPECT_TRUE(looksLike(px({-5, 0, -2}), L::floor)) << str(px({-5, 0, -2}));
+    EXPECT_TRUE(looksLike(px({0, 1.5f, -1}), L::net)) << str(px({0, 1.5f, -1}));
+    EXPECT_TRUE(looksLike(px({-2.5f, 2.5f, 0}), L::ball)) << str(px({-2.5f, 2.5f, 0}));
+    EXPECT_TRUE(looksLike(px({3, 1, 0}), L::capsule)) << str(px({3, 1, 0}));
+}
+
+}  // namespace

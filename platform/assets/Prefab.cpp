@@ -1,0 +1,56 @@
+#include "platform/assets/Prefab.h"
+
+#include <map>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace {
+std::map<std::string, Prefabs::Builder>& builders() {
+    static std::map<std::string, Prefabs::Builder> b;
+    return b;
+}
+}  // namespace
+
+Prefab::Prefab(std::string name, std::string builder, nlohmann::json params)
+    : name_(std::move(name)), builder_(std::move(builder)), params_(std::move(params)) {
+    if (params_.is_null()) params_ = nlohmann::json::object();
+}
+
+GameObject* Prefab::instantiate(Transform* parent) const {
+    auto it = builders().find(builder_);
+    if (it == builders().end()) {
+        Log::error(strCat("Prefab ", name_, ": no builder named \"", builder_, "\""));
+        return nullptr;
+    }
+    const Prefabs::Builder build = it->second;  // a builder may register others while it runs
+    GameObject* root = nullptr;
+    {
+        BuildScope scope;
+        root = GameObject::create(name_, parent);
+        try {
+            build(*root, params_);
+        } catch (const std::exception& e) {
+            Log::error(strCat("Prefab ", name_, ": builder \"", builder_, "\" failed: ", e.what()));
+            destroy(root);
+            root = nullptr;
+        } catch (...) {
+            Log::error(strCat("Prefab ", name_, ": builder \"", builder_, "\" failed"));
+            destroy(root);
+            root = nullptr;
+        }
+    }
+    return root;
+}
+
+void Prefabs::registerBuilder(std::string name, Builder builder) { builders()[std::move(name)] = std::move(builder); }
+
+bool Prefabs::hasBuilder(const std::string& name) { return builders().count(name) != 0; }
+
+std::shared_ptr<Prefab> Prefabs::make(std::string name, std::string builder, nlohmann::json params) {
+    return std::make_shared<Prefab>(std::move(name), std::move(builder), std::move(params));
+}
+
+}  // namespace platform

@@ -1,0 +1,336 @@
+#include "platform/assets/Resources.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "platform/assets/SoundRecipe.h"
+#include "platform/assets/SpriteRecipe.h"
+#include "platform/core/Log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct State {
+    std::optional<fs::path> root;  // resolved on first use
+    fs::path override;
+    std::map<std::string, std::shared_ptr<void>, std::less<>> cache;  // "<kind>:<path>", nullptr for misses
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* kindName(ResourceKind k) {
+    switch (k) {
+        case ResourceKind::Sprite: return "Sprite";
+        case ResourceKind::AudioClip: return "AudioClip";
+        case ResourceKind::Prefab: return "Prefab";
+        case ResourceKind::TextAsset: return "TextAsset";
+    }
+    return "?";
+}
+
+struct Suffix {
+    const char* ext;
+    ResourceKind kind;
+};
+// Longest first, so "x.sprite.json" is a sprite and not a text asset.
+constexpr Suffix kSuffixes[] = {
+    {".sprite.json", ResourceKind::Sprite}, {".sound.json", ResourceKind::AudioClip},
+    {".prefab.json", ResourceKind::Prefab}, {".png", ResourceKind::Sprite},
+    {".wav", ResourceKind::AudioClip},      {".txt", ResourceKind::TextAsset},
+    {".csv", ResourceKind::TextAsset},      {".json", ResourceKind::TextAsset},
+};
+
+bool isDir(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+fs::path findRoot() {
+    if (const char* env = std::getenv("SPIKE_RALLY_ASSETS"); env && *env) {
+        if (isDir(env)) return fs::path(env);
+        Log::once(LogLevel::Warning, "resources.env", strCat("SPIKE_RALLY_ASSETS is not a folder: ", env));
+    }
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        for (const fs::path& p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets"})
+            if (isDir(p)) return p;
+#ifdef SPIKE_ASSETS_DIR
+    if (isDir(SPIKE_ASSETS_DIR)) return fs::path(SPIKE_ASSETS_DIR);
+#endif
+    Log::once(LogLevel::Error, "resources.root", "No resource folder found: every load will be empty");
+    return {};
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The file at root/rel; when the exact spelling is missing, a match ignoring letter case (the
+// game names some folders "UI" in one place and "Ui" in another).
+std::optional<fs::path> locate(const std::string& rel) {
+    const fs::path base = Resources::root();
+    if (base.empty()) return std::nullopt;
+    std::error_code ec;
+    fs::path exact = base / rel;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    fs::path at = base;
+    std::stringstream parts(rel);
+    std::string seg;
+    while (std::getline(parts, seg, '/')) {
+        if (seg.empty()) continue;
+        if (fs::exists(at / seg, ec)) {
+            at /= seg;
+            continue;
+        }
+        const std::string want = lower(seg);
+        bool found = false;
+        for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec))
+            if (lower(it->path().filename().string()) == want) {
+                at = it->path();
+                found = true;
+                break;
+            }
+        if (!found) return std::nullopt;
+    }
+    if (fs::is_regular_file(at, ec)) return at;
+    return std::nullopt;
+}
+
+std::optional<std::string> readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string leafName(std::string_view path) {
+    const auto slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+void reportMissing(std::string_view path, ResourceKind want) {
+    std::string held;
+    for (const Suffix& s : kSuffixes)
+        if (s.kind != want && locate(std::string(path) + s.ext)) {
+            held = kindName(s.kind);
+            break;
+        }
+    const std::string key = strCat("resources.miss:", kindName(want), ":", path);
+    if (held.empty())
+        Log::once(LogLevel::Warning, key, strCat("Resource not found: ", path, " (", kindName(want), ")"));
+    else
+        Log::once(LogLevel::Warning, key, strCat("Resource ", path, " is a ", held, ", not a ", kindName(want)));
+}
+
+void reportBroken(std::string_view path, const fs::path& file, const std::string& why) {
+    Log::once(LogLevel::Error, strCat("resources.bad:", file.string()),
+              strCat("Resource ", path, " (", file.filename().string(), ") failed to load: ", why));
+}
+
+// Looks `path` up in the cache under `kind`, else runs `make` (which answers nullptr after
+// logging) and caches what it gives.
+template <class T, class Make>
+std::shared_ptr<T> cached(std::string_view path, ResourceKind kind, Make make) {
+    if (!Resources::isSafePath(path)) {
+        Log::once(LogLevel::Error, strCat("resources.unsafe:", path),
+                  strCat("Resource path refused, it leaves the resource folder: ", path));
+        return nullptr;
+    }
+    const std::string key = strCat(kindName(kind), ":", path);
+    auto& cache = state().cache;
+    if (auto it = cache.find(key); it != cache.end()) return std::static_pointer_cast<T>(it->second);
+    std::shared_ptr<T> made = make();
+    cache[key] = made;
+    return made;
+}
+
+nlohmann::json parseJson(std::string_view path, const fs::path& file, bool& ok) {
+    ok = false;
+    auto text = readFile(file);
+    if (!text) {
+        reportBroken(path, file, "cannot read the file");
+        return {};
+    }
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        reportBroken(path, file, "not valid JSON");
+        return {};
+    }
+    ok = true;
+    return j;
+}
+
+}  // namespace
+
+bool Resources::isSafePath(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) return false;
+    if (path[0] == '/' || path[0] == '\\') return false;
+    if (path.size() > 1 && path[1] == ':') return false;  // a drive letter
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+fs::path Resources::root() {
+    State& s = state();
+    if (!s.override.empty()) return s.override;
+    if (!s.root) s.root = findRoot();
+    return *s.root;
+}
+
+void Resources::setRoot(fs::path folder) {
+    State& s = state();
+    s.override = std::move(folder);
+    s.root.reset();
+    s.cache.clear();
+}
+
+void Resources::clearCache() { state().cache.clear(); }
+
+std::shared_ptr<Sprite> Resources::loadSprite(std::string_view path) {
+    return cached<Sprite>(path, ResourceKind::Sprite, [&]() -> std::shared_ptr<Sprite> {
+        const std::string name = leafName(path);
+        if (auto png = locate(std::string(path) + ".png")) {
+            auto bytes = readFile(*png);
+            int w = 0, h = 0, n = 0;
+            stbi_uc* px = bytes ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
+                                                        static_cast<int>(bytes->size()), &w, &h, &n, 4)
+                                : nullptr;
+            if (!px) {
+                reportBroken(path, *png, bytes ? stbi_failure_reason() : "cannot read the file");
+                return nullptr;
+            }
+            auto tex = std::make_shared<Texture>(w, h, name);
+            std::copy(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, tex->editPixels().begin());
+            stbi_image_free(px);
+            tex->touch();
+            return Sprite::whole(std::move(tex), name);
+        }
+        if (auto recipe = locate(std::string(path) + ".sprite.json")) {
+            bool ok;
+            nlohmann::json j = parseJson(path, *recipe, ok);
+            if (!ok) return nullptr;
+            std::string error;
+            auto sprite = drawSpriteRecipe(j, name, error);
+            if (!sprite) reportBroken(path, *recipe, error);
+            return sprite;
+        }
+        reportMissing(path, ResourceKind::Sprite);
+        return nullptr;
+    });
+}
+
+std::shared_ptr<Texture> Resources::loadTexture(std::string_view path) {
+    auto sprite = loadSprite(path);
+    return sprite ? sprite->texture : nullptr;
+}
+
+std::shared_ptr<AudioClip> Resources::loadAudioClip(std::string_view path) {
+    return cached<AudioClip>(path, ResourceKind::AudioClip, [&]() -> std::shared_ptr<AudioClip> {
+        const std::string name = leafName(path);
+        if (auto wav = locate(std::string(path) + ".wav")) {
+            auto bytes = readFile(*wav);
+            if (!bytes) {
+                reportBroken(path, *wav, "cannot read the file");
+                return nullptr;
+            }
+            return AudioClip::fromWav({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, name);
+        }
+        if (auto recipe = locate(std::string(path) + ".sound.json")) {
+            bool ok;
+            nlohmann::json j = parseJson(path, *recipe, ok);
+            if (!ok) return nullptr;
+            std::string error;
+            auto clip = synthesiseSound(j, name, error);
+            if (!clip) reportBroken(path, *recipe, error);
+            return clip;
+        }
+        reportMissing(path, ResourceKind::AudioClip);
+        return nullptr;
+    });
+}
+
+std::shared_ptr<Prefab> Resources::loadPrefab(std::string_view path) {
+    return cached<Prefab>(path, ResourceKind::Prefab, [&]() -> std::shared_ptr<Prefab> {
+        auto file = locate(std::string(path) + ".prefab.json");
+        if (!file) {
+            reportMissing(path, ResourceKind::Prefab);
+            return nullptr;
+        }
+        bool ok;
+        nlohmann::json j = parseJson(path, *file, ok);
+        if (!ok) return nullptr;
+        if (!j.is_object() || !j.contains("builder") || !j["builder"].is_string()) {
+            reportBroken(path, *file, "a prefab needs {\"builder\": \"name\"}");
+            return nullptr;
+        }
+        nlohmann::json params = j.value("params", nlohmann::json::object());
+        if (!params.is_object()) {
+            reportBroken(path, *file, "params must be a JSON object");
+            return nullptr;
+        }
+        return std::make_shared<Prefab>(leafName(path), j["builder"].get<std::string>(), std::move(params));
+    });
+}
+
+std::shared_ptr<TextAsset> Resources::loadTextAsset(std::string_view path) {
+    return cached<TextAsset>(path, ResourceKind::TextAsset, [&]() -> std::shared_ptr<TextAsset> {
+        for (const char* ext : {".txt", ".csv", ".json"})
+            if (auto file = locate(std::string(path) + ext)) {
+                auto text = readFile(*file);
+                if (!text) {
+                    reportBroken(path, *file, "cannot read the file");
+                    return nullptr;
+                }
+                return std::make_shared<TextAsset>(leafName(path), std::move(*text));
+            }
+        reportMissing(path, ResourceKind::TextAsset);
+        return nullptr;
+    });
+}
+
+std::vector<Resources::Entry> Resources::catalogue() {
+    std::vector<Entry> out;
+    const fs::path base = root();
+    if (base.empty()) return out;
+    std::set<std::pair<std::string, int>> seen;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string rel = fs::relative(it->path(), base, ec).generic_string();
+        for (const Suffix& s : kSuffixes)
+            if (rel.size() > std::string_view(s.ext).size() && rel.ends_with(s.ext)) {
+                std::string path = rel.substr(0, rel.size() - std::string_view(s.ext).size());
+                if (seen.insert({path, static_cast<int>(s.kind)}).second) out.push_back({std::move(path), s.kind});
+                break;
+            }
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+        return a.path != b.path ? a.path < b.path : a.kind < b.kind;
+    });
+    return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include <stb/stb_image_write.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "AssetsFixture.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+using namespace platform;
+using assetstest::ResourceFolder;
+
+namespace {
+
+const char* kSquare = R"({"size": [4, 4], "background": "red"})";
+const char* kBeep = R"({"parts": [{"wave": "sine", "frequency": 440, "duration": 0.1}]})";
+
+using ResourcesTest = ResourceFolder;
+
+TEST_F(ResourcesTest, MissingOrWrongTypedIsEmptyAndLogsOncePerPath) {
+    write("Texture/square.sprite.json", kSquare);
+    write("Audio/beep.sound.json", kBeep);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(Resources::load<Sprite>("Texture/nothing"));
+        EXPECT_FALSE(Resources::load<AudioClip>("Texture/square"));
+        EXPECT_FALSE(Resources::load<Prefab>("Audio/beep"));
+        EXPECT_FALSE(Resources::load<TextAsset>("Texture/square"));
+        EXPECT_FALSE(Resources::load<Texture>("Audio/beep"));
+    }
+    EXPECT_EQ(log.count("Resource not found: Texture/nothing (Sprite)"), 1);
+    EXPECT_EQ(log.count("Resource Texture/square is a Sprite, not a AudioClip"), 1);
+    EXPECT_EQ(log.count("Resource Audio/beep is a AudioClip, not a Prefab"), 1);
+    EXPECT_EQ(log.count("Resource Texture/square is a Sprite, not a TextAsset"), 1);
+    EXPECT_EQ(log.count("Resource Audio/beep is a AudioClip, not a Sprite"), 1);
+    EXPECT_TRUE(Resources::load<Sprite>("Texture/square"));  // the right type still loads
+}
+
+TEST_F(ResourcesTest, PathsLeavingTheFolderAreRefused) {
+    std::ofstream(base_ / "secret.txt") << "outside";
+    write("ok.txt", "inside");
+    LogCapture log;
+    for (const char* path : {"../secret", "a/../../secret", "..\\secret", "/etc/hostname", "\\secret", "C:/secret", ""}) {
+        EXPECT_FALSE(Resources::load<TextAsset>(path)) << path;
+        EXPECT_FALSE(Resources::isSafePath(path)) << path;
+    }
+    EXPECT_GE(log.count("Resource path refused"), 6);
+    for (const char* path : {"ok", "a/b..c/d", "..x/y", "x/.../y"}) EXPECT_TRUE(Resources::isSafePath(path)) << path;
+    ASSERT_TRUE(Resources::load<TextAsset>("ok"));
+    EXPECT_EQ(Resources::load<TextAsset>("ok")->text(), "inside");
+}
+
+TEST_F(ResourcesTest, CachesAndReloadsAfterClear) {
+    write("Texture/square.sprite.json", kSquare);
+    auto a = Resources::load<Sprite>("Texture/square");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, Resources::load<Sprite>("Texture/square"));
+    EXPECT_EQ(a->texture, Resources::load<Texture>("Texture/square"));
+    EXPECT_EQ(a->name, "square");
+    Resources::clearCache();
+    auto b = Resources::load<Sprite>("Texture/square");
+    ASSERT_TRUE(b);
+    EXPECT_NE(a, b);
+}
+
+TEST_F(ResourcesTest, PngAndWavWinOverRecipes) {
+    write("Texture/square.sprite.json", kSquare);
+    const unsigned char green[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    ASSERT_TRUE(stbi_write_png((root_ / "Texture/square.png").c_str(), 2, 2, 4, green, 8));
+    auto s = Resources::load<Sprite>("Texture/square");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->texture->width(), 2);
+    EXPECT_EQ(s->texture->pixel(1, 1), Color(0, 1, 0, 1));
+
+    write("Audio/beep.sound.json", kBeep);
+    // 8 kHz mono, 3 frames.
+    std::string wav = std::string("RIFF") + std::string("\x2a\0\0\0", 4) + "WAVEfmt " + std::string("\x10\0\0\0\1\0\1\0", 8) +
+                      std::string("\x40\x1f\0\0\x80\x3e\0\0\2\0\x10\0", 12) + "data" + std::string("\6\0\0\0\1\0\2\0\3\0", 10);
+    write("Audio/beep.wav", wav);
+    auto clip = Resources::load<AudioClip>("Audio/beep");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sampleRate(), 8000);
+    EXPECT_EQ(clip->samples(), (std::vector<std::int16_t>{1, 2, 3}));
+    EXPECT_EQ(clip->name(), "beep");
+}
+
+TEST_F(ResourcesTest, BrokenFilesAreEmptyWithTheReason) {
+    write("Texture/bad.png", "not a png");
+    write("Texture/torn.sprite.json", "{\"size\": [4,");
+    write("Audio/wrong.sound.json", R"({"parts": [{"wave": "kazoo", "duration": 1}]})");
+    write("Prefab/nobuilder.prefab.json", R"({"params": {}})");
+    LogCapture log;
+    EXPECT_FALSE(Resources::load<Sprite>("Texture/bad"));
+    EXPECT_FALSE(Resources::load<Sprite>("Texture/torn"));
+    EXPECT_FALSE(Resources::load<AudioClip>("Audio/wrong"));
+    EXPECT_FALSE(Resources::load<Prefab>("Prefab/nobuilder"));
+    EXPECT_TRUE(log.contains("Texture/bad (bad.png) failed to load"));
+    EXPECT_TRUE(log.contains("torn.sprite.json) failed to load: not valid JSON"));
+    EXPECT_TRUE(log.contains("unknown wave \"kazoo\""));
+    EXPECT_TRUE(log.contains("a prefab needs {\"builder\""));
+}
+
+TEST_F(ResourcesTest, TextAssetsAndLetterCase) {
+    write("Data/table.csv", "UniqueID,AudioType\nclaim,2\n");
+    write("Texture/Ui/Help/point_1.sprite.json", kSquare);
+    ASSERT_TRUE(Resources::load<TextAsset>("Data/table"));
+    EXPECT_EQ(Resources::load<TextAsset>("Data/table")->text(), "UniqueID,AudioType\nclaim,2\n");
+    EXPECT_TRUE(Resources::load<Sprite>("Texture/UI/Help/point_1"));  // the folder is spelt "Ui"
+}
+
+TEST_F(ResourcesTest, TheEnvironmentNamesTheFolder) {
+    const char* before = std::getenv("SPIKE_RALLY_ASSETS");
+    const std::string saved = before ? before : "";
+    write("found.txt", "here");
+    setenv("SPIKE_RALLY_ASSETS", root_.c_str(), 1);
+    Resources::setRoot({});
+    EXPECT_EQ(Resources::root(), root_);
+    EXPECT_TRUE(Resources::load<TextAsset>("found"));
+    if (before) setenv("SPIKE_RALLY_ASSETS", saved.c_str(), 1);
+    else unsetenv("SPIKE_RALLY_ASSETS");
+}
+
+TEST(ShippedAssets, EveryResourceInTheFolderLoads) {
+    Resources::setRoot(SPIKE_SOURCE_DIR "/assets");
+    const auto all = Resources::catalogue();
+    EXPECT_FALSE(all.empty());
+    LogCapture log;
+    for (const auto& e : all) {
+        bool loaded = false;
+        switch (e.kind) {
+            case ResourceKind::Sprite: loaded = Resources::load<Sprite>(e.path) != nullptr; break;
+            case ResourceKind::AudioClip: loaded = Resources::load<AudioClip>(e.path) != nullptr; break;
+            case ResourceKind::Prefab: loaded = Resources::load<Prefab>(e.path) != nullptr; break;
+            case ResourceKind::TextAsset: loaded = Resources::load<TextAsset>(e.path) != nullptr; break;
+        }
+        EXPECT_TRUE(loaded) << e.path;
+    }
+    EXPECT_FALSE(log.containsLevel(LogLevel::Error, "Resource"));
+    Resources::setRoot({});
+}
+
+}  // namespace

@@ -88,7 +88,6 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
     }
 
     for (const auto& [name, value] : o.settings) platform::Settings::set(name, value);
-    if (o.headless) platform::Settings::set("headless", "1");
 
     std::filesystem::path dir = platform::resolveDataDir(o.dataDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (dir.empty() || !platform::setDataDir(dir)) {
@@ -100,8 +99,24 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
 
     std::uint64_t seed = o.seed ? *o.seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     platform::Random::shared().setSeed(seed);
-    platform::Log::info(platform::strCat("spike-rally ", versionText().substr(12), " starting; data folder ",
+    platform::Log::info(platform::strCat("spike-rally ", SPIKE_VERSION, " starting; data folder ",
                                          platform::dataDir().string(), "; random seed ", seed));
+
+    // Decided before the game starts, so services made at install see how they will be shown.
+    bool windowed = !o.headless && !script && c.windowLoop;
+    if (!o.headless && !script) {
+        if (!c.windowLoop) {
+            platform::Log::info("no window is built into this program; running headless");
+        } else if (c.displayAvailable && !c.displayAvailable()) {
+            platform::Log::info("no display here; running headless");
+            windowed = false;
+        }
+    }
+    if (windowed) {
+        if (!platform::Settings::has("audio")) platform::Settings::set("audio", "device");
+    } else {
+        platform::Settings::set("headless", "1");
+    }
 
     if (c.registerAutomation) c.registerAutomation();
     Runtime runtime(c.game);
@@ -112,10 +127,9 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
     if (script) {
         Console console(runtime, out, err);
         status = console.run(*script);
-    } else if (!o.headless && c.windowLoop) {
+    } else if (windowed) {
         status = c.windowLoop(runtime, o);
     } else {
-        if (!o.headless) platform::Log::info("no window is built into this program; running headless");
         runHeadlessUntilStopped(runtime, o.frames ? *o.frames : -1);
     }
     runtime.stop();

@@ -21,6 +21,8 @@ struct Collaborators {
     /// Set when the build has a window: runs real-time frames until the window closes and
     /// answers the exit status.
     std::function<int(Runtime&, const Options&)> windowLoop;
+    /// Whether a window could be shown here (a display is reachable); unset means yes.
+    std::function<bool()> displayAvailable;
 };
 
 /// Runs the program for `args` (without the program name) and answers its exit status:

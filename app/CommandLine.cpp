@@ -90,6 +90,10 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, bool windowBu
             if (std::find(modes.begin(), modes.end(), v) == modes.end())
                 return fail("--ads mode must be fill, nofill, failshow, double or silent, not '" + v + "'");
             o.settings.emplace_back("ads", v);
+        } else if (flag == "--audio") {
+            if (!value(v) || (v != "device" && v != "silent" && v != "capture"))
+                return fail("--audio must be device, silent or capture, not '" + v + "'");
+            o.settings.emplace_back("audio", v);
         } else if (flag == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
             o.settings.emplace_back("screenshot", v);
@@ -121,7 +125,9 @@ std::string usageText(bool windowBuilt) {
         "  --seed N              seed of the game's random source, for reproducible runs\n"
         "  --backend URL         base address of the game's web backend; empty means offline\n"
         "  --ads MODE            advert simulator: fill (default), nofill, failshow, double, silent\n"
-        "  --screenshot FILE     where the console's screenshot command writes by default\n";
+        "  --screenshot FILE     where the console's screenshot command writes by default\n"
+        "  --audio MODE          device (the default in a window), silent (headless default), or\n"
+        "                        capture (keeps what was mixed, for tests)\n";
     if (windowBuilt)
         s += "  --window WxH          window size (default 1280x720)\n"
              "  --fullscreen          start in full screen\n";

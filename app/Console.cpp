@@ -191,6 +191,7 @@ int Console::run(std::istream& in) {
     int number = 0;
     while (!finished_ && std::getline(in, line)) {
         ++number;
+        if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a UTF-8 mark from an editor
         execute(line, number);
     }
     out_ << summary() << '\n';

@@ -16,15 +16,10 @@
 
 namespace {
 
-/// Real-time frames in the window until the player closes it or the game quits; without a
-/// display (or when the window cannot open) the game runs headless and says why.
+/// Real-time frames in the window until the player closes it or the game quits; when the
+/// window cannot open the game runs headless and says why.
 int windowLoop(app::Runtime& runtime, const app::Options& options) {
     long long maxFrames = options.frames ? *options.frames : -1;
-    if (!platform::Window::displayAvailable()) {
-        platform::Log::info("no display here; running headless");
-        app::runHeadlessUntilStopped(runtime, maxFrames);
-        return 0;
-    }
     platform::WindowOptions wo;
     if (auto size = platform::parseWindowSize(platform::Settings::get("window", "1280x720"))) {
         wo.width = size->width;
@@ -67,6 +62,7 @@ int main(int argc, char** argv) {
 #endif
 #ifdef SPIKE_HAS_WINDOW
     c.windowLoop = windowLoop;
+    c.displayAvailable = [] { return platform::Window::displayAvailable(); };
 #endif
     return app::runMain(args, std::move(c), std::cout, std::cerr);
 }

@@ -49,6 +49,7 @@ TEST(CommandLine, BadFlagsAndValuesAreRefusedWithAReason) {
         {{"--script"}, "--script needs"},
         {{"--data-dir", ""}, "--data-dir needs"},
         {{"--ads", "always"}, "--ads mode must be"},
+        {{"--audio", "loud"}, "--audio must be"},
         {{"--backend", "ftp://x"}, "http:// or https://"},
         {{"--headless=yes"}, "takes no value"},
         {{"--window", "1280x720"}, "unknown option"},  // no window in this build
@@ -91,6 +92,46 @@ TEST(AppRun, SetsUpTheDataFolderLogAndSettingsThenRunsTheFramesAsked) {
     std::ostringstream out2, err2;
     EXPECT_EQ(app::runMain({"--script", (dir / "missing.txt").string()}, {}, out2, err2), 2);
     EXPECT_NE(err2.str().find("cannot read the script"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AppRun, ChoosesTheWindowOnlyWhenOneIsBuiltAndCanBeShown) {
+    auto dir = std::filesystem::temp_directory_path() / ("spike-app-window-" + std::to_string(::getpid()));
+    struct Case {
+        std::vector<std::string> flags;
+        bool windowBuilt, display;
+        bool windowed;
+    };
+    const std::vector<Case> cases = {
+        {{}, true, true, true},
+        {{}, true, false, false},
+        {{}, false, true, false},
+        {{"--headless"}, true, true, false},
+        {{"--audio", "capture"}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        platform::Settings::clear();
+        bool loopRan = false;
+        app::Collaborators co;
+        if (c.windowBuilt)
+            co.windowLoop = [&](app::Runtime& rt, const app::Options&) {
+                loopRan = true;
+                rt.frame();
+                return 0;
+            };
+        co.displayAvailable = [&] { return c.display; };
+        std::vector<std::string> args = {"--data-dir", dir.string(), "--frames", "1"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(app::runMain(args, std::move(co), out, err), 0) << err.str();
+        EXPECT_EQ(loopRan, c.windowed);
+        EXPECT_EQ(platform::Settings::has("headless"), !c.windowed);
+        if (c.windowed)
+            EXPECT_EQ(platform::Settings::get("audio"), c.flags.empty() ? "device" : "capture");
+        else
+            EXPECT_FALSE(platform::Settings::has("audio"));
+    }
+    platform::Settings::clear();
     std::filesystem::remove_all(dir);
 }
 

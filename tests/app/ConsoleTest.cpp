@@ -171,7 +171,7 @@ TEST_F(ConsoleTest, BadLinesNameTheirLineCountAsFailedAndTheScriptGoesOn) {
 }
 
 TEST_F(ConsoleTest, ACleanScriptExitsZeroAndQuitStopsReading) {
-    std::istringstream script("frames 1\nexpect state.frame == 1\nquit\nnonsense\n");
+    std::istringstream script("\xEF\xBB\xBF" "frames 1\r\nexpect state.frame == 1\nquit\nnonsense\n");
     EXPECT_EQ(console.run(script), 0);
     EXPECT_TRUE(err.str().empty()) << err.str();
     EXPECT_NE(out.str().find("1 passed, 0 failed"), std::string::npos);

@@ -1,0 +1,26 @@
+// A bar showing a value 0..1: the fill element's right edge follows the value (its anchors run
+// from 0 to the value of the slider's width), so the fill stretches with the slider.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/ui/UiRect.h"
+
+namespace platform {
+
+class Slider : public Component {
+public:
+    float value() const { return value_; }
+    /// Clamped to 0..1; moves the fill at once.
+    void setValue(float v);
+    /// The element that grows with the value (usually a child image).
+    UiRect* fillRect() const { return fill_.get(); }
+    void setFillRect(UiRect* rect);
+
+private:
+    void apply();
+    float value_ = 0;
+    Ref<UiRect> fill_;
+};
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+// The engine's UI service: the canvases, pointer routing each frame, the canvases' drawing layer,
+// and what the automation console sees of the screen.
+//
+// Routing (Phase::Ui, after input is read): pointer button 0 is one pointer; each touch is one
+// more, unless pointer button 0 moves with it (a window that reports the first finger as the
+// mouse too), so a finger is never routed twice. A press goes to the topmost visible element that
+// takes the pointer; see PointerEvents.h for who hears what.
+//
+// Console: `dump screen` gives {"views":[{"name", "texts":[...], "buttons":[{"handler",
+// "interactable"}]}]} for every shown UiView; `press Class.handler` queues a real press and release
+// at the centre of the visible button bound to that handler (the click lands on the next frames),
+// and is an error when the button is hidden, covered or not interactable.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Automation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+#include "platform/gfx/Overlay2D.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace platform {
+
+class Canvas;
+class Button;
+
+class UiSystem {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem();
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    static UiSystem& get();
+
+    /// Reference pixels a press must travel before it becomes a drag.
+    float dragThreshold = 10;
+    /// Where the canvases draw among the 2D layers.
+    static constexpr int kOverlayOrder = 0;
+
+    void addCanvas(Canvas* canvas);
+    void removeCanvas(Canvas* canvas);
+    /// Shown canvases, lowest sort order first.
+    const std::vector<Canvas*>& canvases() const { return canvases_; }
+
+    /// Lays out every shown canvas now.
+    void refresh();
+    /// The topmost object taking the pointer at a reference-frame point, over all canvases (as
+    /// of the last refresh).
+    GameObject* raycast(Vec2 p) const;
+
+    /// The routing of one frame (the Ui hook calls it).
+    void route();
+    /// Lays out and appends every canvas (the renderer's 2D layer calls it).
+    void draw(DrawList2D& out);
+
+    /// The console's view of the screen (JSON object text).
+    std::string dumpScreen();
+    /// The console's `press`: queues the click, or says why it cannot happen.
+    Automation::Result press(std::string_view handler);
+
+private:
+    struct Press {
+        Ref<GameObject> hit;
+        Ref<Component> down, click, drag;
+        Vec2 pressPosition, last;
+        bool dragging = false;
+    };
+    void pressed(int id, Vec2 p);
+    void moved(int id, Vec2 p);
+    void released(int id, Vec2 p);
+    PointerEvent event(int id, const Press& press, Vec2 p, Vec2 delta) const;
+
+    Engine& engine_;
+    Engine::HookId hook_ = 0;
+    Overlays2D::Id layer_ = 0;
+    std::vector<Canvas*> canvases_;
+    std::map<int, Press> presses_;
+};
+
+}  // namespace platform

@@ -1,6 +1,26 @@
 #include "app/Runtime.h"
 
+#include <exception>
+
+#include "platform/core/Log.h"
+
 namespace app {
+
+namespace {
+
+/// The game's start and end run outside any component's guard: what they throw is logged here,
+/// so the run goes on (an empty engine is still a working engine for the console).
+void guarded(const char* what, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        platform::Log::error(platform::strCat("the game's ", what, " failed: ", e.what()));
+    } catch (...) {
+        platform::Log::error(platform::strCat("the game's ", what, " failed"));
+    }
+}
+
+}  // namespace
 
 Runtime::Runtime(Game game) : game_(std::move(game)) {}
 
@@ -9,18 +29,18 @@ Runtime::~Runtime() { stop(); }
 void Runtime::start() {
     if (engine_) return;
     engine_ = std::make_unique<platform::Engine>();
-    if (game_.install) game_.install(*engine_);
+    if (game_.install) guarded("start", [&] { game_.install(*engine_); });
 }
 
 void Runtime::stop() {
     if (!engine_) return;
-    if (game_.shutdown) game_.shutdown();
+    if (game_.shutdown) guarded("shutdown", game_.shutdown);
     engine_.reset();
 }
 
 void Runtime::restart() {
     stop();
-    for (auto& hook : restartHooks_) hook();
+    for (auto& hook : restartHooks_) guarded("restart hook", hook);
     start();
 }
 

@@ -352,6 +352,20 @@ TEST_F(ConsoleTest, RestartStartsAFreshEngineWithTheGameInstalledAgain) {
     EXPECT_FALSE(run({"restart now"}));
 }
 
+TEST(Runtime, AGameThatThrowsWhileStartingIsLoggedAndTheEngineStillRuns) {
+    platform::LogCapture log;
+    Runtime runtime({[](platform::Engine&) { throw std::runtime_error("no court"); },
+                     [] { throw std::runtime_error("no exit"); }});
+    runtime.start();
+    ASSERT_TRUE(runtime.running());
+    runtime.frame();
+    EXPECT_EQ(runtime.engine().clock().frameCount, 1);
+    runtime.restart();
+    EXPECT_TRUE(log.containsLevel(platform::LogLevel::Error, "the game's start failed: no court"));
+    EXPECT_TRUE(log.containsLevel(platform::LogLevel::Error, "the game's shutdown failed: no exit"));
+    EXPECT_EQ(runtime.engine().clock().frameCount, 0);
+}
+
 TEST_F(ConsoleTest, TheGameQuittingEndsTheScript) {
     std::istringstream script("frames 2\ncall Probe.quitGame\nframes 10\nexpect state.frame == 99\n");
     EXPECT_EQ(console.run(script), 0);

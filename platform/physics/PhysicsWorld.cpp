@@ -23,6 +23,10 @@ constexpr float kTouchSlop = 0.01f;
 constexpr float kMinExtent = 1e-4f;
 // Sweeps asked for "forever" stop here.
 constexpr float kMaxCastDistance = 1e5f;
+// A fast body moves at most its own smallest half extent per sub-step, so it always meets a wall
+// on its way and bounces the way its material says; beyond this many sub-steps Bullet's swept
+// sphere stops it instead.
+constexpr int kMaxSubSteps = 8;
 
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -52,6 +56,8 @@ struct PhysicsBody {
     Vec3 prePosition{};
     Quat preRotation{};
     Vec3 preVelocity{};
+    float extent = 0;  // smallest half extent of a moving body's shape
+    btTransform kinematicFrom, kinematicTo;  // a kinematic body's move over this step
 
     btRigidBody* rb() const { return rigidbody ? static_cast<btRigidBody*>(co.get()) : nullptr; }
     Collider* colliderAt(int index) const {
@@ -288,6 +294,7 @@ struct PhysicsWorldImpl {
                 inertia = btVector3(1, 1, 1) * (0.1f * rb.mass());  // a solid ball of radius 0.5
         }
         if (!dynamic) b.motion = std::make_unique<btDefaultMotionState>(start);
+        b.kinematicFrom = b.kinematicTo = start;
         btRigidBody::btRigidBodyConstructionInfo info(dynamic ? rb.mass() : 0.0f, b.motion.get(), b.shape,
                                                       inertia);
         info.m_startWorldTransform = start;
@@ -308,9 +315,9 @@ struct PhysicsWorldImpl {
             btVector3 lo, hi;
             b.shape->getAabb(btTransform::getIdentity(), lo, hi);
             const btVector3 half = (hi - lo) * 0.5f;
-            const float minHalf = std::min({half.x(), half.y(), half.z()});
-            body->setCcdMotionThreshold(minHalf * 0.5f);
-            body->setCcdSweptSphereRadius(minHalf * 0.8f);
+            b.extent = std::min({half.x(), half.y(), half.z()});
+            body->setCcdMotionThreshold(b.extent);
+            body->setCcdSweptSphereRadius(b.extent * 0.8f);
         }
         body->setLinearVelocity(toBt(rb.velocity()));
         body->setAngularVelocity(toBt(rb.angularVelocity()));
@@ -382,7 +389,7 @@ struct PhysicsWorldImpl {
             if (btRigidBody* r = b.rb()) {
                 const btTransform tr = pose(t.position(), t.rotation());
                 if (b.motion) {
-                    b.motion->setWorldTransform(tr);  // kinematic: Bullet derives its velocity
+                    b.kinematicTo = tr;  // reached over the step's sub-steps
                 } else {
                     r->setWorldTransform(tr);
                     r->setInterpolationWorldTransform(tr);
@@ -462,8 +469,8 @@ struct PhysicsWorldImpl {
 
     // ---- contact events ---------------------------------------------------------------------
 
-    std::map<PairKey, Touch> collectTouches() {
-        std::map<PairKey, Touch> touches;
+    /// Adds what touches after a sub-step; a pair seen in any sub-step counts for the step.
+    void collectTouches(std::map<PairKey, Touch>& touches) {
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -490,7 +497,6 @@ struct PhysicsWorldImpl {
                 if (it == touches.end() || t.separation < it->second.separation) touches[key] = t;
             }
         }
-        return touches;
     }
 
     struct Event {
@@ -508,8 +514,7 @@ struct PhysicsWorldImpl {
         return {};
     }
 
-    void contacts() {
-        auto touches = collectTouches();
+    void contacts(const std::map<PairKey, Touch>& touches) {
         std::vector<Event> events;
         std::map<PairKey, Pair> now;
         for (auto& [key, t] : touches) {
@@ -648,12 +653,35 @@ std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 void PhysicsWorld::step() {
     auto& w = *impl_;
     const float dt = static_cast<float>(Clock::kFixedDelta);
+    for (auto& p : w.bodies)
+        if (p->motion) p->motion->getWorldTransform(p->kinematicFrom), p->kinematicTo = p->kinematicFrom;
     w.syncScene();
     w.integrate(dt);
-    w.world.stepSimulation(dt, 0, dt);
+    int subSteps = 1;
+    for (auto& p : w.bodies)
+        if (p->kind == PhysicsBody::Kind::Dynamic && p->extent > 0) {
+            const float travel = p->rigidbody->velocity_.magnitude() * dt;
+            const float need = std::ceil(travel / p->extent);
+            if (need > static_cast<float>(subSteps)) subSteps = need >= kMaxSubSteps ? kMaxSubSteps : static_cast<int>(need);
+        }
+    const float h = dt / static_cast<float>(subSteps);
+    std::map<PairKey, PhysicsWorldImpl::Touch> touches;
+    for (int i = 1; i <= subSteps; ++i) {
+        for (auto& p : w.bodies) {
+            if (!p->motion) continue;
+            // Kinematic bodies glide to their new pose, so what they push sees their real speed.
+            const float f = static_cast<float>(i) / static_cast<float>(subSteps);
+            btTransform t;
+            t.setOrigin(p->kinematicFrom.getOrigin().lerp(p->kinematicTo.getOrigin(), f));
+            t.setRotation(p->kinematicFrom.getRotation().slerp(p->kinematicTo.getRotation(), f));
+            p->motion->setWorldTransform(t);
+        }
+        w.world.stepSimulation(h, 0, h);
+        w.collectTouches(touches);
+    }
     w.writeBack();
     ++w.steps;
-    w.contacts();
+    w.contacts(touches);
 }
 
 void PhysicsWorld::addCollider(Collider& c) {

@@ -1,0 +1,87 @@
+// The game's window: opens with a GL context, turns the player's keys, mouse and touches into
+// platform::Input (pointer positions through the letterbox into canvas pixels), draws each frame
+// through the render world and paces frames to the game's target rate when there is no vsync.
+//
+// The app's loop, in short:
+//   platform::Window window;
+//   if (platform::Window::displayAvailable() && window.open(options))
+//       while (window.pumpEvents(engine) && !engine.quitRequested()) {
+//           engine.frame(window.frameDelta());   // draws in the Render phase
+//           window.present();
+//       }
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+
+namespace platform {
+
+class Engine;
+class Letterbox;
+
+struct WindowOptions {
+    std::string title = "Spike Rally";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = true;
+};
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+/// "1000x1000" (also "1000X1000") into a size; nothing for anything else or sizes outside
+/// 1..16384.
+std::optional<WindowSize> parseWindowSize(std::string_view text);
+
+/// An SDL key code (SDL_Keycode) as the game's key; Key::Unknown for keys the game has no name for.
+Key keyFromSdl(int sdlKeycode);
+
+class Window {
+public:
+    Window();
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// True when a real display can be reached (not SDL's offscreen or dummy drivers).
+    static bool displayAvailable();
+
+    /// Opens the window with its GL context and makes it the render world's presenter. false
+    /// (with the reason in the log and in lastError()) when it cannot.
+    bool open(const WindowOptions& options = {});
+    void close();
+    bool isOpen() const;
+    const std::string& lastError() const { return error_; }
+
+    /// Feeds pending window events to the engine's input; false once the player closed the window.
+    bool pumpEvents(Engine& engine);
+    /// Shows the drawn frame, then waits out the rest of the frame at the engine's target rate
+    /// when vsync is not doing so.
+    void present();
+    /// Seconds since the previous call (the first call answers one 60th), capped at a quarter second.
+    double frameDelta();
+
+    /// Window size in window coordinates (what pointer events use) and in pixels (what is drawn).
+    WindowSize size() const;
+    WindowSize drawableSize() const;
+    bool vsyncActive() const { return vsync_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+    bool vsync_ = false;
+    std::chrono::steady_clock::time_point lastPresent_{}, lastDelta_{};
+};
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// What the window's events mean to the game's input, kept apart from SDL so it can be checked
+// without a display: keys by SDL key code, pointers in window coordinates mapped through the
+// letterbox into canvas pixels (y up), fingers by SDL finger id in 0..1 of the window.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "platform/input/Input.h"
+#include "platform/window/Window.h"
+
+namespace platform {
+
+class WindowInput {
+public:
+    /// Window size in window coordinates (as pointer events report them).
+    void setWindowSize(WindowSize size) { size_ = size; }
+    WindowSize windowSize() const { return size_; }
+
+    /// Space and Enter also press the primary pointer at the centre of the frame, so they act
+    /// as a tap; Escape is the back key. Key repeats are ignored.
+    void key(Input& input, int sdlKeycode, bool down, bool repeat);
+    /// SDL button numbers: 1 left (primary, 0), 3 right (1), 2 middle (2).
+    void mouseButton(Input& input, int sdlButton, bool down, float x, float y);
+    void mouseMove(Input& input, float x, float y);
+    enum class FingerPhase { Down, Move, Up };
+    /// `nx`, `ny` in 0..1 of the window from its top-left corner.
+    void finger(Input& input, std::int64_t fingerId, FingerPhase phase, float nx, float ny);
+    /// The window lost focus: everything held is let go.
+    void focusLost(Input& input);
+
+    /// Window coordinates into canvas pixels for the current window size.
+    Vec2 toCanvas(float x, float y) const;
+
+private:
+    WindowSize size_{1280, 720};
+    bool tapKeysHeld_[2] = {false, false};  // Space, Enter
+    std::map<std::int64_t, int> fingers_;    // SDL finger id -> the game's touch id
+};
+
+}  // namespace platform

@@ -1,0 +1,169 @@
+// The window's input mapping and option parsing, checked without a display.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL_keycode.h>
+
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowInput.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(WindowSize, ParsesWidthByHeightAndRejectsTheRest) {
+    struct Case {
+        const char* text;
+        int w, h;  // 0: rejected
+    };
+    const Case cases[] = {{"1000x1000", 1000, 1000}, {"1280X720", 1280, 720}, {"1x1", 1, 1},
+                          {"16384x16384", 16384, 16384}, {"16385x100", 0, 0}, {"0x720", 0, 0},
+                          {"-5x720", 0, 0},  {"1280x", 0, 0}, {"x720", 0, 0}, {"1280", 0, 0},
+                          {"1280x720x3", 0, 0}, {"12a0x720", 0, 0}, {" 1280x720", 0, 0}, {"", 0, 0},
+                          {"99999999999x1", 0, 0}};
+    for (const Case& c : cases) {
+        const auto size = parseWindowSize(c.text);
+        if (c.w == 0) {
+            EXPECT_FALSE(size.has_value()) << c.text;
+        } else {
+            ASSERT_TRUE(size.has_value()) << c.text;
+            EXPECT_EQ(size->width, c.w) << c.text;
+            EXPECT_EQ(size->height, c.h) << c.text;
+        }
+    }
+}
+
+TEST(WindowKeys, SdlKeysMapToTheGamesKeys) {
+    const std::pair<int, Key> cases[] = {
+        {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space},
+        {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}, {SDLK_a, Key::A},
+        {SDLK_z, Key::Z},           {SDLK_0, Key::Num0},         {SDLK_9, Key::Num9},
+        {SDLK_F1, Key::F1},         {SDLK_F12, Key::F12},        {SDLK_LEFT, Key::Left},
+        {SDLK_DOWN, Key::Down},     {SDLK_BACKSPACE, Key::Backspace}, {SDLK_LSHIFT, Key::Unknown},
+        {SDLK_F13, Key::Unknown},
+    };
+    for (const auto& [sdl, key] : cases) EXPECT_EQ(keyFromSdl(sdl), key) << sdl;
+}
+
+struct WindowInputTest : ::testing::Test {
+    Engine engine;
+    Input& input = Input::get();
+    WindowInput map;
+    void frame() { engine.frame(1.0 / 60); }
+};
+
+TEST_F(WindowInputTest, PointersGoThroughTheLetterboxIntoCanvasPixels) {
+    map.setWindowSize({1000, 1000});  // frame from window y 219 to 782
+    struct Case {
+        float x, y;
+        Vec2 canvas;
+    };
+    const Case cases[] = {{500, 500, {640, 360}}, {0, 782, {0, 0}}, {1000, 219, {1280, 720.6f}}};
+    for (const Case& c : cases) {
+        map.mouseButton(input, 1, true, c.x, c.y);
+        frame();
+        EXPECT_TRUE(input.getMouseButtonDown(0));
+        EXPECT_NEAR(input.mousePosition().x, c.canvas.x, 1) << c.x << "," << c.y;
+        EXPECT_NEAR(input.mousePosition().y, c.canvas.y, 1) << c.x << "," << c.y;
+        map.mouseButton(input, 1, false, c.x, c.y);
+        frame();
+    }
+    // Right and middle buttons, and unknown ones ignored.
+    map.mouseButton(input, 3, true, 500, 500);
+    map.mouseButton(input, 2, true, 500, 500);
+    map.mouseButton(input, 9, true, 500, 500);
+    frame();
+    EXPECT_TRUE(input.getMouseButtonDown(1));
+    EXPECT_TRUE(input.getMouseButtonDown(2));
+    EXPECT_FALSE(input.getMouseButtonDown(0));
+    map.mouseMove(input, 1000, 500);
+    frame();
+    EXPECT_NEAR(input.mousePosition().x, 1280, 1);
+}
+
+TEST_F(WindowInputTest, SpaceAndEnterAlsoTapAtTheCentreAndEscapeIsBack) {
+    map.setWindowSize({800, 800});
+    map.key(input, SDLK_SPACE, true, false);
+    frame();
+    EXPECT_TRUE(input.getKeyDown(Key::Space));
+    EXPECT_TRUE(input.getMouseButtonDown(0));
+    EXPECT_EQ(input.mousePosition(), (Vec2{640, 360}));
+
+    // Enter pressed while Space is held: no second press; the tap ends when both are up.
+    map.key(input, SDLK_RETURN, true, false);
+    map.key(input, SDLK_SPACE, true, true);  // auto-repeat: ignored
+    frame();
+    EXPECT_TRUE(input.getKeyDown(Key::Enter));
+    EXPECT_FALSE(input.getKeyDown(Key::Space));
+    EXPECT_FALSE(input.getMouseButtonDown(0));
+    map.key(input, SDLK_SPACE, false, false);
+    frame();
+    EXPECT_TRUE(input.getMouseButton(0));
+    map.key(input, SDLK_RETURN, false, false);
+    frame();
+    EXPECT_TRUE(input.getMouseButtonUp(0));
+
+    map.key(input, SDLK_ESCAPE, true, false);
+    map.key(input, SDLK_LSHIFT, true, false);
+    frame();
+    EXPECT_TRUE(input.getKeyDown(Key::Escape));
+    EXPECT_FALSE(input.getMouseButtonDown(0));
+}
+
+TEST_F(WindowInputTest, FingersGetSmallIdsAndFocusLossReleasesEverything) {
+    map.setWindowSize({1280, 720});
+    map.finger(input, 9001, WindowInput::FingerPhase::Down, 0.5f, 0.5f);
+    map.finger(input, 42, WindowInput::FingerPhase::Down, 0.0f, 1.0f);
+    frame();
+    ASSERT_EQ(input.touches().size(), 2u);
+    EXPECT_EQ(input.touches()[0].id, 0);
+    EXPECT_NEAR(input.touches()[0].position.x, 640, 1e-3f);
+    EXPECT_EQ(input.touches()[1].id, 1);
+    EXPECT_NEAR(input.touches()[1].position.y, 0, 1e-3f);  // bottom of the window is canvas y 0
+
+    // The first finger lifts; a new one takes the freed id 0.
+    map.finger(input, 9001, WindowInput::FingerPhase::Up, 0.5f, 0.5f);
+    frame();
+    map.finger(input, 7, WindowInput::FingerPhase::Down, 0.25f, 0.25f);
+    map.finger(input, 12345, WindowInput::FingerPhase::Up, 0.1f, 0.1f);  // never went down: ignored
+    frame();
+    ASSERT_EQ(input.touches().size(), 2u);
+    EXPECT_EQ(input.touches()[1].id, 0);
+    EXPECT_EQ(input.touches()[1].phase, TouchPhase::Began);
+
+    map.key(input, SDLK_SPACE, true, false);
+    map.key(input, SDLK_a, true, false);
+    frame();
+    map.focusLost(input);
+    frame();
+    EXPECT_FALSE(input.getKey(Key::Space));
+    EXPECT_FALSE(input.getKey(Key::A));
+    EXPECT_FALSE(input.getMouseButton(0));
+    for (const Touch& t : input.touches()) EXPECT_EQ(t.phase, TouchPhase::Ended);
+    // After focus comes back, Space presses again.
+    frame();
+    map.key(input, SDLK_SPACE, true, false);
+    frame();
+    EXPECT_TRUE(input.getMouseButtonDown(0));
+}
+
+TEST(WindowDisplay, NoDisplayWithoutAServerAndOpenFailsCleanly) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string keepDisplay = display ? display : "", keepWayland = wayland ? wayland : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(Window::displayAvailable());
+    Engine engine;
+    Window window;
+    EXPECT_FALSE(window.pumpEvents(engine));  // not open
+    window.present();                         // harmless when closed
+    EXPECT_FALSE(window.isOpen());
+    if (display) ::setenv("DISPLAY", keepDisplay.c_str(), 1);
+    if (wayland) ::setenv("WAYLAND_DISPLAY", keepWayland.c_str(), 1);
+}
+
+}  // namespace

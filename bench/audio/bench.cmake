@@ -1,0 +1,1 @@
+spike_bench(audio LIBS platform_audio)

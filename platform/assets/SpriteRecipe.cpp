@@ -1,5 +1,7 @@
 #include "platform/assets/SpriteRecipe.h"
 
+#include "platform/gfx/Font.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -248,6 +250,69 @@ void rasterise(std::vector<float>& canvas, int w, int h, const Shape& shape, con
         }
 }
 
+// Text in DejaVu Sans: "at" is where the line's middle sits (its left or right end with
+// "align"), the vertical middle between ascent and descent.
+void drawText(std::vector<float>& canvas, int w, int h, const json& s) {
+    if (!s.contains("text") || !s["text"].is_string()) throw Bad("text needs \"text\": \"...\"");
+    const Vec2 at = vec2(s.value("at", json()), "at");
+    const float size = std::round(number(s, "size", 16));
+    if (size < 1 || size > 512) throw Bad("text size must be 1..512");
+    const std::string align = s.value("align", "center");
+    if (align != "left" && align != "center" && align != "right") throw Bad("align must be left, center or right");
+    const Color fill = color(s.value("color", json("white")), "color");
+    const float opacity = std::clamp(number(s, "opacity", 1), 0.0f, 1.0f);
+    Color stroke;
+    int strokeWidth = 0;
+    if (s.contains("outline")) {
+        const json& o = s["outline"];
+        if (!o.is_object()) throw Bad("outline must be {\"color\": .., \"width\": ..}");
+        stroke = color(o.value("color", json("black")), "outline");
+        strokeWidth = static_cast<int>(std::lround(std::max(0.0f, number(o, "width", 1))));
+    }
+    auto font = Font::defaultFont();
+    const std::u32string text = decodeUtf8(s["text"].get<std::string>());
+    const float width = font->measure(text, size);
+    float penX = align == "left" ? at.x : align == "right" ? at.x - width : at.x - width / 2;
+    const float baseline = std::round(at.y + (font->ascent(size) + font->descent(size)) / 2);
+    penX = std::round(penX);
+
+    struct Placed {
+        GlyphQuad q;
+        int x, y;  // top-left in the canvas
+    };
+    std::vector<Placed> glyphs;
+    for (char32_t cp : text) {
+        GlyphQuad q = font->glyph(cp, size);
+        if (q.page) glyphs.push_back({q, static_cast<int>(std::lround(penX + q.x0)), static_cast<int>(std::lround(baseline - q.y1))});
+        penX += font->advance(cp, size);
+    }
+    auto paintGlyphs = [&](Color c, int dx, int dy) {
+        for (const Placed& g : glyphs) {
+            const Texture& page = *g.q.page;
+            const int u = static_cast<int>(std::lround(g.q.u0 * Font::kPageSize));
+            const int v = static_cast<int>(std::lround(g.q.v0 * Font::kPageSize));
+            const int gw = static_cast<int>(std::lround((g.q.u1 - g.q.u0) * Font::kPageSize));
+            const int gh = static_cast<int>(std::lround((g.q.v1 - g.q.v0) * Font::kPageSize));
+            const auto& src = page.pixels();
+            for (int row = 0; row < gh; ++row)
+                for (int col = 0; col < gw; ++col) {
+                    const int x = g.x + col + dx, y = g.y + row + dy;
+                    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                    const float cov = src[(static_cast<std::size_t>(v + row) * static_cast<std::size_t>(page.width()) +
+                                           static_cast<std::size_t>(u + col)) * 4 + 3] / 255.0f;
+                    if (cov > 0)
+                        blend(&canvas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4],
+                              c, cov * opacity);
+                }
+        }
+    };
+    // The outline is the text stamped around itself underneath.
+    for (int dy = -strokeWidth; dy <= strokeWidth; ++dy)
+        for (int dx = -strokeWidth; dx <= strokeWidth; ++dx)
+            if ((dx || dy) && dx * dx + dy * dy <= strokeWidth * strokeWidth + strokeWidth) paintGlyphs(stroke, dx, dy);
+    paintGlyphs(fill, 0, 0);
+}
+
 }  // namespace
 
 bool parseColor(const json& v, Color& out) {
@@ -312,6 +377,11 @@ std::shared_ptr<Sprite> drawSpriteRecipe(const json& recipe, const std::string& 
         for (const json& s : shapes) {
             try {
                 if (!s.is_object()) throw Bad("a shape is a JSON object");
+                if (s.value("type", "") == "text") {
+                    drawText(canvas, w, h, s);
+                    ++index;
+                    continue;
+                }
                 Shape shape = makeShape(s);
                 std::optional<Paint> fill;
                 if (s.contains("fill")) fill = paint(s["fill"]);

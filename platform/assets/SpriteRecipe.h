@@ -6,7 +6,8 @@
 //
 // Pixels, origin at the top-left, y down. Shape types: rect (rounded with "radius"), circle
 // (center, radius), ring (center, radius, width), polygon (points), star (center, points, outer,
-// inner, rotation in degrees), line (from, to, width). A fill or outline colour is "#rgb",
+// inner, rotation in degrees), line (from, to, width), text (text, at, size, align, color,
+// outline; DejaVu Sans, "at" is the middle of the line). A fill or outline colour is "#rgb",
 // "#rrggbb", "#rrggbbaa", a colour name or [r, g, b, a] in 0..1; a fill may also be a gradient:
 // {"linear": [[x0, y0], [x1, y1]], "stops": [[0, "white"], [1, "blue"]]} or
 // {"radial": [[cx, cy], r], "stops": [...]}. Every shape takes "opacity". Edges are antialiased.

@@ -78,6 +78,33 @@ TEST(SpriteRecipe, EdgesAreAntialiasedAndGradientsBlend) {
     EXPECT_EQ(t.pixel(31, 8).a, 0.0f);
 }
 
+TEST(SpriteRecipe, TextIsDrawnWhereAndAsAsked) {
+    auto s = draw(R"({"size": [120, 40], "background": "black", "shapes": [
+          {"type": "text", "text": "III", "at": [30, 20], "size": 30, "color": "red"},
+          {"type": "text", "text": "I", "at": [100, 20], "size": 30, "color": "white", "align": "right",
+           "outline": {"color": "blue", "width": 2}}
+        ]})");
+    ASSERT_TRUE(s);
+    const Texture& t = *s->texture;
+    // Columns and rows the red text touches: centred on x 30, its middle on y 20.
+    int x0 = 999, x1 = -1, y0 = 999, y1 = -1, blue = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const Color c = t.pixel(x, y);
+            if (x < 60 && c.r > 0.5f) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (x >= 60 && c.b > 0.5f && c.r < 0.5f) ++blue;
+        }
+    ASSERT_GE(x1, 0) << "no red text drawn";
+    EXPECT_NEAR((x0 + x1) / 2.0, 30, 2);
+    EXPECT_NEAR((y0 + y1) / 2.0, 20, 3);
+    EXPECT_GT(y1 - y0, 15);
+    EXPECT_GT(blue, 20);  // the outline shows around the white I
+    bool whiteLeftOfRightEdge = false;
+    for (int x = 85; x < 100; ++x) whiteLeftOfRightEdge |= t.pixel(x, 20).g > 0.9f;
+    EXPECT_TRUE(whiteLeftOfRightEdge);
+    for (int x = 103; x < 120; ++x) EXPECT_LT(t.pixel(x, 20).g, 0.1f) << x;  // right-aligned: nothing past x 100
+}
+
 TEST(SpriteRecipe, BadRecipesSayWhatIsWrong) {
     struct Case { const char* recipe; const char* why; };
     for (const Case& c : {
@@ -91,6 +118,8 @@ TEST(SpriteRecipe, BadRecipesSayWhatIsWrong) {
              Case{R"({"size": [8, 8], "shapes": [{"type": "rect", "rect": [0, 0, 4, 4], "fill": {"linear": [[0, 0], [1, 0]], "stops": []}}]})", "at least two stops"},
              Case{R"({"size": [8, 8], "shapes": [{"type": "polygon", "points": [[0, 0], [1, 1]]}]})", "at least three points"},
              Case{R"({"size": [8, 8], "shapes": [{"type": "circle", "center": [1, 1], "radius": "big"}]})", "radius must be a number"},
+             Case{R"({"size": [8, 8], "shapes": [{"type": "text", "at": [1, 1]}]})", "shape 0: text needs \"text\""},
+             Case{R"({"size": [8, 8], "shapes": [{"type": "text", "text": "a", "at": [1, 1], "align": "up"}]})", "align must be"},
          }) {
         std::string error;
         EXPECT_FALSE(drawSpriteRecipe(json::parse(c.recipe), "t", error)) << c.recipe;

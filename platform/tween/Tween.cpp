@@ -28,10 +28,11 @@ float checkedSeconds(float seconds, const char* what) {
     return 0;
 }
 
-// Values a tween can interpolate, and how an offset adds to a start value.
-float interpolate(float a, float b, float e) { return a + (b - a) * e; }
-Vec3 interpolate(Vec3 a, Vec3 b, float e) { return a + (b - a) * e; }
-Color interpolate(Color a, Color b, float e) { return lerp(a, b, e); }
+// Values a tween can interpolate, and how an offset adds to a start value. The ends are exact
+// (a + (b - a) * 1 need not round to b): a bar tweened full reads full.
+float interpolate(float a, float b, float e) { return e == 1 ? b : e == 0 ? a : a + (b - a) * e; }
+Vec3 interpolate(Vec3 a, Vec3 b, float e) { return e == 1 ? b : e == 0 ? a : a + (b - a) * e; }
+Color interpolate(Color a, Color b, float e) { return e == 1 ? b : e == 0 ? a : lerp(a, b, e); }
 float offsetBy(float a, float b) { return a + b; }
 Vec3 offsetBy(Vec3 a, Vec3 b) { return a + b; }
 Color offsetBy(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }

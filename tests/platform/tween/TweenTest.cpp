@@ -36,6 +36,12 @@ TEST_F(TweenTest, EaseShapesTheValue) {
     EXPECT_GT(g.value, 10) << "out-back overshoots half way";
     advance(0.5);
     EXPECT_FLOAT_EQ(g.value, 10);
+
+    // The goal is hit exactly even where a + (b - a) * 1 rounds elsewhere.
+    g.value = 1e8f;
+    valueTween(g, 0.3f, 0.5f).setEase(Ease::InOutSine);
+    advance(0.5);
+    EXPECT_EQ(g.value, 0.3f);
 }
 
 struct LoopCase {

@@ -1,0 +1,2 @@
+# Advancing many running tweens and sequences by one frame.
+spike_bench(tween LIBS platform_tween)

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -42,7 +41,9 @@ std::string readFile(const fs::path& p) {
 
 void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-bool looksLikeId(const std::string& id) { return std::regex_match(id, std::regex("[0-9a-f]{32}")); }
+bool looksLikeId(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
 
 // Sets or clears environment variables for one test and puts them back after.
 struct EnvOverride {

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "game/prefabs/GamePrefabs.h"
+#include "game/resources/AudioManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/shell/Persistence.h"
 #include "game/shell/EventsMgr.h"
 #include "game/shell/GameConsole.h"
 #include "game/shell/Singleton.h"
@@ -13,6 +16,7 @@ namespace game {
 
 void install(platform::Engine& engine) {
     registerConsole();
+    prefabs::registerAll();
     scenes::registerScenes(engine);
     engine.scenes().load(scenes::kLoading);
 }
@@ -20,6 +24,8 @@ void install(platform::Engine& engine) {
 void shutdown() {
     Util::SingletonRegistry::deposeAll();
     Engine::EventsMgr::Depose();
+    AudioManager::reset();
+    Global::canShowSign = false;
 }
 
 }  // namespace game

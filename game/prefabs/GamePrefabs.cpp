@@ -1,0 +1,7 @@
+#include "game/prefabs/GamePrefabs.h"
+
+namespace game::prefabs {
+
+void registerAll() { registerGameAudio(); }
+
+}  // namespace game::prefabs

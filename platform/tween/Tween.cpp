@@ -332,11 +332,13 @@ void Tweens::update(float deltaTime, float unscaledDeltaTime) {
     // By index: callbacks may make tweens (they wait in pending_) or kill them (flagged only).
     for (std::size_t i = 0; i < active_.size(); ++i) {
         TweenNode* n = active_[i].get();
-        if (!n || n->killed || n->paused) continue;
+        if (!n || n->killed) continue;
+        // Paused ones too: a paused tween of a destroyed object must not linger.
         if (n->targetGone() || (n->isSequence() && n->infinite() && n->lostAllTargets())) {
             n->killed = true;
             continue;
         }
+        if (n->paused) continue;
         const float dt = n->unscaled ? unscaledDeltaTime : deltaTime;
         if (!(dt > 0)) continue;
         if (n->infinite() && n->duration <= 0) {

@@ -68,14 +68,14 @@ TEST_F(PoolTest, PersistentPoolsSurviveSceneLoads) {
     GameObject* kept = sounds.spawn();
     GameObject* keptIdle = sounds.spawn();
     sounds.despawn(keptIdle);
-    GameObject* lost = effects.spawn();
+    Ref<GameObject> lost(effects.spawn());
+    Ref<GameObject> keptRef(kept);
     engine.scenes().load("MainGame");
     engine.frame(1.0 / 60);
-    EXPECT_TRUE(Ref<GameObject>(kept));
+    ASSERT_TRUE(keptRef);
     EXPECT_TRUE(kept->alive() && keptIdle->alive());
     EXPECT_EQ(sounds.spawn(), keptIdle);
-    EXPECT_FALSE(sounds.owns(lost) && Ref<GameObject>(lost));
-    EXPECT_FALSE(effects.owns(lost));
+    EXPECT_FALSE(lost);
     // The scene took the plain pool's objects and holder; it makes them again.
     GameObject* fresh = effects.spawn();
     ASSERT_TRUE(fresh);

@@ -1,0 +1,1 @@
+spike_bench(ui LIBS platform_ui)

@@ -34,7 +34,8 @@ Tween moveZ(Transform& t, float z, float duration);
 Tween scale(Transform& t, Vec3 to, float duration);
 Tween scale(Transform& t, float uniform, float duration);
 
-/// Local rotation to Euler angles in degrees.
+/// Local rotation to Euler angles in degrees. `setRelative` only means something with AsGiven
+/// (the angles are added to the start reading); for a turn by an amount use localRotateBy.
 Tween localRotate(Transform& t, Vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Shortest);
 /// World rotation to Euler angles in degrees.
 Tween rotate(Transform& t, Vec3 eulerDegrees, float duration, RotateMode mode = RotateMode::Shortest);

@@ -190,3 +190,22 @@ TEST_F(TweenTest, SequenceBuildingRulesAreLoggedNotBroken) {
     EXPECT_FALSE(inner.isActive()) << "ends with its sequence";
     EXPECT_TRUE(running.isActive());
 }
+
+TEST_F(TweenTest, NestedSequenceStartsOverWithItsParent) {
+    auto* go = GameObject::create("row");
+    Transform& t = go->transform();
+    int outerStarts = 0, innerEnds = 0;
+    Sequence inner = tween::sequence().append(tween::localMoveX(t, 10, 0.5f)).appendCallback([&] { ++innerEnds; });
+    Sequence outer = tween::sequence().appendCallback([&] { ++outerStarts; }).append(inner).setLoops(3);
+    advance(0.75);  // second loop, half way
+    EXPECT_NEAR(t.localPosition().x, 5, 1e-3);
+    EXPECT_EQ(outerStarts, 2);
+    EXPECT_EQ(innerEnds, 1);
+    EXPECT_TRUE(inner.isActive());
+    advance(0.8);
+    EXPECT_FLOAT_EQ(t.localPosition().x, 10);
+    EXPECT_EQ(outerStarts, 3);
+    EXPECT_EQ(innerEnds, 3);
+    EXPECT_FALSE(outer.isActive());
+    EXPECT_FALSE(inner.isActive());
+}

@@ -363,21 +363,27 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
     State& s = *s_;
     if (!s.ready || width <= 0 || height <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     const Letterbox box = Letterbox::fit(width, height);
-    glViewport(box.x, box.y, box.width, box.height);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(box.x, box.y, box.width, box.height);
-
     const Camera* camera = Camera::main();
     const Color clear = camera ? camera->clearColor : Color(0.1f, 0.1f, 0.12f, 1);
-    glClearColor(clear.r, clear.g, clear.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    if (box.width == width && box.height == height) {
+        // No bars: one clear does (a full-frame clear is a real cost on a software rasteriser).
+        glClearColor(clear.r, clear.g, clear.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.width, box.height);
+    } else {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x, box.y, box.width, box.height);
+        glClearColor(clear.r, clear.g, clear.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(box.x, box.y, box.width, box.height);
 
     RenderWorld& world = engine.service<RenderWorld>();
     if (camera) {
@@ -530,6 +536,10 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
     s.sweepTextures();
     if (const GLenum err = glGetError(); err != GL_NO_ERROR)
         Log::once(LogLevel::Warning, "gl-draw-error", "renderer: GL error " + std::to_string(err) + " while drawing");
+}
+
+void GlRenderer::finish() {
+    if (s_->ready) glFinish();
 }
 
 FrameImage GlRenderer::read(unsigned framebuffer, int width, int height) {

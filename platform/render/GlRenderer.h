@@ -23,6 +23,8 @@ public:
     void draw(Engine& engine, unsigned framebuffer, int width, int height);
     /// Reads the pixels of `framebuffer` (row 0 at the top).
     FrameImage read(unsigned framebuffer, int width, int height);
+    /// Blocks until every drawing command has completed.
+    void finish();
     /// Frees the GL objects; the context must still be current.
     void release();
 

@@ -32,6 +32,8 @@ public:
     virtual void render(Engine& engine) = 0;
     /// Draws a frame now and reads it back; empty when this renderer keeps no pixels.
     virtual FrameImage capture(Engine& engine) = 0;
+    /// Waits until the drawn frame is complete (for timing; drawing never needs it).
+    virtual void finish() {}
     /// Target size in pixels.
     virtual int width() const = 0;
     virtual int height() const = 0;

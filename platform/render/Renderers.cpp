@@ -128,8 +128,7 @@ public:
         gl_.draw(engine, fbo_, width_, height_);
         return gl_.read(fbo_, width_, height_);
     }
-    /// Waits until the GPU (or llvmpipe's threads) has finished the frame.
-    void finish() {
+    void finish() override {
         if (makeCurrent()) glFinish();
     }
     int width() const override { return width_; }

@@ -66,6 +66,10 @@ public:
         gl.draw(engine, 0, width(), height());
         return gl.read(0, width(), height());
     }
+    void finish() override {
+        makeCurrent();
+        gl.finish();
+    }
     int width() const override {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -1,5 +1,8 @@
 // The loading scene: the persistent start-up objects and the splash that holds three seconds.
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/UiBuild.h"
+#include "platform/assets/Resources.h"
+#include "platform/ui/UiView.h"
 #include "game/shell/LoadView.h"
 #include "game/shell/Persistence.h"
 #include "platform/core/Engine.h"
@@ -12,7 +15,19 @@ void buildLoading() {
     init->addComponent<AppInit>();
     init->addComponent<DontDestroyOnSwitch>();
     platform::GameObject::create("Global")->addComponent<Global>();
-    platform::GameObject::create("LoadView")->addComponent<LoadView>();
+
+    // The splash: the game's name over the night-court backdrop, and a bar that fills over the hold.
+    using namespace game::ui;
+    auto* splash = canvas("LoadCanvas", 0);
+    splash->addComponent<platform::UiView>()->setViewName("LoadView");
+    auto* view = splash->addComponent<LoadView>();
+    image(*fill(*splash, "Backdrop"), "Night", palette::kNight, anchor::kCenter, {}, {1280, 720});
+    image(*splash, "Court", palette::kPanel, anchor::kBottom, {0, 120}, {1280, 240});
+    image(*splash, "Ball", palette::kWhite, anchor::kCenter, {0, 150}, {90, 90},
+          platform::Resources::loadSprite("Texture/Ui/match/ball"));
+    text(*splash, "Title", "SPIKE RALLY", 96, palette::kSun, anchor::kCenter, {0, 30}, {1000, 120});
+    text(*splash, "Tagline", "one tap to jump", 30, palette::kWhite, anchor::kCenter, {0, -50}, {800, 50});
+    view->m_progress = slider(*splash, "Progress", palette::kPanel, palette::kSun, anchor::kBottom, {0, 80}, {640, 18});
 }
 
 void registerScenes(platform::Engine& engine) {

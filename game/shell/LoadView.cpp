@@ -2,9 +2,14 @@
 
 #include "game/economy/MissionManager.h"
 #include "game/shell/SceneManager.h"
+#include "platform/ui/UiTweens.h"
 
 void LoadView::start() {
     invoke("loadSc", kHoldSeconds);
+    if (auto* bar = m_progress.get()) {
+        bar->setValue(0);
+        platform::tween::value(*bar, 1, kHoldSeconds);
+    }
     MissionManager::Instance().initDay();
 }
 

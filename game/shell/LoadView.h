@@ -3,10 +3,14 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Slider.h"
 
 class LoadView : public platform::Component {
 public:
     static constexpr float kHoldSeconds = 3.0f;
+    /// The splash's progress bar (scene reference); it fills over the hold.
+    platform::Ref<platform::Slider> m_progress;
     void start() override;
     void loadSc();
     const platform::MethodTable& methods() const override;

@@ -311,6 +311,16 @@ std::shared_ptr<TextAsset> Resources::loadTextAsset(std::string_view path) {
     });
 }
 
+std::vector<ResourceKind> Resources::kindsAt(std::string_view path) {
+    std::vector<ResourceKind> out;
+    if (!isSafePath(path)) return out;
+    for (const Suffix& s : kSuffixes)
+        if (std::find(out.begin(), out.end(), s.kind) == out.end() && locate(std::string(path) + s.ext))
+            out.push_back(s.kind);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<Resources::Entry> Resources::catalogue() {
     std::vector<Entry> out;
     const fs::path base = root();

@@ -54,6 +54,9 @@ public:
     static std::shared_ptr<Prefab> loadPrefab(std::string_view path);
     static std::shared_ptr<TextAsset> loadTextAsset(std::string_view path);
 
+    /// The types `path` holds, for loading without knowing the type (empty when nothing is there).
+    static std::vector<ResourceKind> kindsAt(std::string_view path);
+
     /// The resource folder in use (empty when none was found; logged once).
     static std::filesystem::path root();
     /// Uses this folder from now on (an empty path goes back to the search); clears the cache.

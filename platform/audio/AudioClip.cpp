@@ -34,9 +34,13 @@ std::shared_ptr<AudioClip> AudioClip::fromWav(std::span<const std::uint8_t> byte
     std::size_t at = 12;
     while (at + 8 <= bytes.size()) {
         const std::uint8_t* chunk = bytes.data() + at;
-        const std::size_t size = u32(chunk + 4);
+        std::size_t size = u32(chunk + 4);
         const std::size_t bodyAt = at + 8;
-        if (size > bytes.size() - bodyAt) return fail("a chunk runs past the end of the file");
+        if (size > bytes.size() - bodyAt) {
+            // Streaming writers leave the data size open; take what is there.
+            if (std::memcmp(chunk, "data", 4) != 0) return fail("a chunk runs past the end of the file");
+            size = bytes.size() - bodyAt;
+        }
         const std::uint8_t* body = bytes.data() + bodyAt;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16) return fail("format chunk too short");

@@ -34,6 +34,12 @@ TEST_F(ResourcesTest, MissingOrWrongTypedIsEmptyAndLogsOncePerPath) {
     EXPECT_EQ(log.count("Resource Texture/square is a Sprite, not a TextAsset"), 1);
     EXPECT_EQ(log.count("Resource Audio/beep is a AudioClip, not a Sprite"), 1);
     EXPECT_TRUE(Resources::load<Sprite>("Texture/square"));  // the right type still loads
+
+    write("Shared/coin.sprite.json", kSquare);
+    write("Shared/coin.sound.json", kBeep);
+    EXPECT_EQ(Resources::kindsAt("Shared/coin"), (std::vector<ResourceKind>{ResourceKind::Sprite, ResourceKind::AudioClip}));
+    EXPECT_TRUE(Resources::kindsAt("Texture/nothing").empty());
+    EXPECT_TRUE(Resources::kindsAt("../Texture/square").empty());
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheFolderAreRefused) {

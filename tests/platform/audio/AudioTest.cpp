@@ -216,14 +216,22 @@ TEST(AudioClipTest, WavDecodesPcmAndRefusesTheRest) {
     ASSERT_TRUE(bytes8);
     EXPECT_EQ(bytes8->samples(), (std::vector<std::int16_t>{0, 127 * 256, -128 * 256}));
 
+    // A data chunk longer than the file (a stream never finished) gives the samples that are there.
+    auto open = wav(1, 8000, 16, {1, 2, 3, 4});
+    open.resize(open.size() - 2);
+    ASSERT_TRUE(AudioClip::fromWav(open, "open"));
+    EXPECT_EQ(AudioClip::fromWav(open, "open")->samples(), (std::vector<std::int16_t>{0x0201}));
+
     LogCapture log;
-    auto truncated = wav(1, 8000, 16, {1, 2, 3, 4});
-    truncated.resize(truncated.size() - 2);
+    auto cutFormat = wav(1, 8000, 16, {1, 2});
+    cutFormat.resize(30);
+    auto badFormat = wav(1, 8000, 16, {1, 2});
+    badFormat[28] = 200;  // fmt chunk size beyond the file
     for (const auto& bad : {std::vector<std::uint8_t>{'R', 'I', 'F', 'F'}, wav(1, 8000, 24, {1, 2, 3}),
-                            wav(3, 8000, 16, {1, 2, 3, 4, 5, 6}), truncated}) {
+                            wav(3, 8000, 16, {1, 2, 3, 4, 5, 6}), cutFormat, badFormat}) {
         EXPECT_FALSE(AudioClip::fromWav(bad, "bad"));
     }
-    EXPECT_EQ(log.count("Audio clip bad"), 4);
+    EXPECT_EQ(log.count("Audio clip bad"), 5);
 }
 
 }  // namespace

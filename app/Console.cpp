@@ -14,7 +14,8 @@
 
 namespace app {
 
-using nlohmann::json;
+// Dumps keep the order their sections give (the save record in its stored field order).
+using json = nlohmann::ordered_json;
 
 struct Console::Outcome {
     bool ok = true;

@@ -1,5 +1,6 @@
 #include "UiSandbox.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -34,6 +35,25 @@ Text* textUnder(GameObject& parent, const char* name, Vec2 position, Vec2 size, 
     t->setAlignment(TextAlign::MiddleCenter);
     t->setEffect(TextEffect::Outline, {0, 0, 0, 0.8f}, {1.5f, 1.5f});
     return t;
+}
+
+// A white ring on a transparent square, drawn once.
+std::shared_ptr<Sprite> ringSprite() {
+    static std::shared_ptr<Sprite> sprite = [] {
+        constexpr int n = 128;
+        auto tex = std::make_shared<Texture>(n, n, "sandbox ring");
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - n / 2.0f, dy = static_cast<float>(y) + 0.5f - n / 2.0f;
+                const float r = std::sqrt(dx * dx + dy * dy);
+                // Anti-aliased edges one pixel wide, inner radius 44, outer 62.
+                const float a = std::clamp(std::min(r - 44.0f, 62.0f - r) + 0.5f, 0.0f, 1.0f);
+                tex->setPixel(x, y, {1, 1, 1, a});
+            }
+        tex->touch();
+        return Sprite::whole(tex);
+    }();
+    return sprite;
 }
 
 }  // namespace
@@ -118,7 +138,7 @@ SandboxView* buildUiSandbox() {
         Image* bar = imageUnder(panel->gameObject(), "Bar", {0.5f, 0.5f}, {0, -80}, {320, 24}, Color::hex(0x0b132b));
         view->slider = bar->gameObject().addComponent<Slider>();
         Image* fill = imageUnder(bar->gameObject(), "Fill", {0, 0}, {0, 0}, {0, 0}, Color::hex(0xf1faee));
-        fill->getComponent<UiRect>()->setPivot({0, 0});
+        fill->getComponent<UiRect>()->setAnchors({0, 0}, {0, 1});  // full height; the slider sets the width
         fill->setRaycastTarget(false);
         view->slider->setFillRect(fill->getComponent<UiRect>());
 
@@ -126,6 +146,7 @@ SandboxView* buildUiSandbox() {
         Image* popup = imageUnder(*screen, "Popup", {1, 1}, {-260, -180}, {360, 260}, Color::hex(0xf1faee));
         view->popup = popup->getComponent<UiRect>();
         view->ring = imageUnder(popup->gameObject(), "Ring", {0.5f, 0.5f}, {0, 0}, {160, 160}, Color::hex(0xe63946));
+        view->ring->setSprite(ringSprite());
         view->ring->setFillMethod(FillMethod::Radial);
 
         // Right bottom: a paged row of four cards in a 300-wide window.

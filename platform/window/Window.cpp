@@ -188,6 +188,11 @@ WindowSize Window::drawableSize() const {
 
 bool Window::pumpEvents(Engine& engine) {
     if (!isOpen()) return false;
+    if (impl_->engine != &engine) {
+        // A fresh engine (the game restarted): draw its scene from now on.
+        engine.service<RenderWorld>().setPresenter(impl_->renderer.get());
+        impl_->engine = &engine;
+    }
     Input& input = engine.service<Input>();
     WindowInput& map = impl_->input;
     map.setWindowSize(size());

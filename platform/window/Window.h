@@ -56,7 +56,7 @@ public:
     /// True when a real display can be reached (not SDL's offscreen or dummy drivers).
     static bool displayAvailable();
 
-    /// Opens the window with its GL context and makes it the render world's presenter. false
+    /// Opens the window with its GL context and makes it the current engine's presenter. false
     /// (with the reason in the log and in lastError()) when it cannot.
     bool open(const WindowOptions& options = {});
     void close();
@@ -64,6 +64,7 @@ public:
     const std::string& lastError() const { return error_; }
 
     /// Feeds pending window events to the engine's input; false once the player closed the window.
+    /// Also makes the window present this engine's scene (after a restart made a new engine).
     bool pumpEvents(Engine& engine);
     /// Shows the drawn frame, then waits out the rest of the frame at the engine's target rate
     /// when vsync is not doing so.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/render/Letterbox.h"
 
@@ -33,7 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Windows, LetterboxFit,
                                            FitCase{1000, 1000, 0, 218, 1000, 563},  // bars above and below
                                            FitCase{2560, 1080, 320, 0, 1920, 1080}, // bars left and right
                                            FitCase{640, 360, 0, 0, 640, 360},
-                                           FitCase{801, 600, 0, 74, 801, 451}));
+                                           FitCase{801, 600, 0, 74, 801, 451}),
+                         [](const ::testing::TestParamInfo<FitCase>& p) {
+                             return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
+                         });
 
 TEST(Letterbox, MapsWindowPointsIntoTheFrameWithYUp) {
     const Letterbox b = Letterbox::fit(1000, 1000);  // frame from window y 219 to 782 (top-down)

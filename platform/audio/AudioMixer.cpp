@@ -26,6 +26,8 @@ void registerDumpOnce() {
         return m ? m->dumpJson() : std::string(R"({"audio":[]})");
     });
 }
+// `dump audio` answers (with an empty list) before the first sound too.
+const bool g_dumpRegistered = (registerDumpOnce(), true);
 }  // namespace
 
 AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {

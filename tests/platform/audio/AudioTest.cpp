@@ -156,6 +156,8 @@ TEST_F(AudioTest, ClipsAtOtherRatesAndPitchesKeepTheirFrequency) {
 
 TEST_F(AudioTest, DumpListsRecentSoundsStarted) {
     Engine e;
+    ASSERT_EQ(Automation::dumpSections("audio").size(), 1u);
+    EXPECT_EQ(Automation::dumpSections("audio").back()(), R"({"audio":[]})");  // before any sound
     auto* src = GameObject::create("claim")->addComponent<AudioSource>();
     src->setClip(sine(440, 0.1, 0.5f, 22050, "claim"));
     src->setVolume(0.5f);

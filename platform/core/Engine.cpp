@@ -1,5 +1,8 @@
 #include "platform/core/Engine.h"
 
+#include <queue>
+#include <tuple>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -180,27 +183,40 @@ void Engine::runHooks(Phase phase) {
 
 void Engine::runTimers() {
     const double now = clock_.time;
-    for (int calls = 0; calls < kMaxTimerCallsPerFrame; ++calls) {
-        Timer* next = nullptr;
-        for (auto& t : timers_)
-            if (!t.cancelled && t.due <= now + 1e-9 &&
-                (!next || t.due < next->due || (t.due == next->due && t.seq < next->seq)))
-                next = &t;
-        if (!next) break;
-        Component* owner = next->owner.get();
-        const std::string method = next->method;
-        if (!owner) {
-            next->cancelled = true;
+    // Due timers in call order (earliest first, then the order they were made), so a frame with
+    // many due timers costs n log n rather than a scan per call.
+    using Due = std::tuple<double, std::uint64_t, std::size_t>;  // due, seq, index
+    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
+    auto consider = [&](std::size_t i) {
+        const Timer& t = timers_[i];
+        if (!t.cancelled && t.due <= now + 1e-9) due.emplace(t.due, t.seq, i);
+    };
+    for (std::size_t i = 0; i < timers_.size(); ++i) consider(i);
+    std::size_t known = timers_.size();
+    for (int calls = 0; calls < kMaxTimerCallsPerFrame && !due.empty(); ++calls) {
+        auto [when, seq, index] = due.top();
+        due.pop();
+        Timer& next = timers_[index];
+        if (next.cancelled || next.seq != seq || next.due != when) {  // cancelled or moved since queued
+            --calls;
             continue;
         }
-        if (next->rate > 0) next->due += next->rate;
-        else next->cancelled = true;
+        Component* owner = next.owner.get();
+        const std::string method = next.method;
+        if (!owner) {
+            next.cancelled = true;
+            continue;
+        }
+        if (next.rate > 0) next.due += next.rate;
+        else next.cancelled = true;
+        consider(index);  // a repeating timer may be due again within this frame
         // `next` may be invalidated by the call (it can schedule more timers).
         guarded(*owner, method.c_str(), [&] {
             CallResult r = owner->call(method);
             if (!r.ok) Log::error(strCat("Trying to Invoke method: ", owner->className(), ".", method,
                                          " couldn't be called: ", r.error));
         });
+        for (; known < timers_.size(); ++known) consider(known);
     }
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
                   timers_.end());

@@ -26,6 +26,20 @@ TEST(Contacts, TriggerReportsEnterThenExitOnceToBothSides) {
     EXPECT_EQ(ballLog->events, (Events{"enter:Zone", "exit:Zone"}));
 }
 
+TEST(Contacts, TriggerSwitchedOffLeavesQuietlyAndEntersAgainWhenBackOn) {
+    Engine e;
+    BoxCollider* zone = box({0, 0, 0}, {4, 4, 4}, "Zone", true);
+    auto* zoneLog = zone->gameObject().addComponent<Recorder>();
+    Rigidbody* rb = ball({0, 0, 0});
+    rb->setUseGravity(false);
+    steps(e, 2);
+    zone->setEnabled(false);
+    steps(e, 2);
+    zone->setEnabled(true);
+    steps(e, 2);
+    EXPECT_EQ(zoneLog->events, (Events{"enter:Ball", "enter:Ball"}));
+}
+
 TEST(Contacts, TriggerOnAChildOfABodyAlsoTellsTheBody) {
     // A hand: a trigger on a child of a moving character, brushing a static post.
     Engine e;

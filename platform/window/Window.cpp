@@ -237,9 +237,20 @@ void Window::present() {
     const Engine* engine = Engine::tryCurrent();
     const int fps = engine ? engine->targetFrameRate() : 60;
     const auto now = std::chrono::steady_clock::now();
+    const bool hadPresent = lastPresent_ != std::chrono::steady_clock::time_point{};
+    if (vsync_ && fps > 0 && hadPresent) {
+        // Some drivers accept a swap interval and still return at once; after a run of frames far
+        // faster than the target, stop trusting vsync and pace by the clock.
+        const auto period = std::chrono::nanoseconds(1'000'000'000LL / fps);
+        fastSwaps_ = now - lastPresent_ < period / 2 ? fastSwaps_ + 1 : 0;
+        if (fastSwaps_ >= 30) {
+            vsync_ = false;
+            Log::info("window: vsync does not hold frames here; pacing to " + std::to_string(fps) + " fps");
+        }
+    }
     if (!vsync_ && fps > 0) {
         const auto period = std::chrono::nanoseconds(1'000'000'000LL / fps);
-        if (lastPresent_ != std::chrono::steady_clock::time_point{}) {
+        if (hadPresent) {
             const auto due = lastPresent_ + period;
             if (due > now) std::this_thread::sleep_until(due);
             // After a long stall start afresh rather than rushing to catch up.

@@ -75,6 +75,7 @@ public:
     /// Window size in window coordinates (what pointer events use) and in pixels (what is drawn).
     WindowSize size() const;
     WindowSize drawableSize() const;
+    /// Vsync was granted and frames are really held by it.
     bool vsyncActive() const { return vsync_; }
 
 private:
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string error_;
     bool vsync_ = false;
+    int fastSwaps_ = 0;
     std::chrono::steady_clock::time_point lastPresent_{}, lastDelta_{};
 };
 

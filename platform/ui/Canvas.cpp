@@ -1,8 +1,11 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/UiSystem.h"
 
 namespace platform {
@@ -19,17 +22,44 @@ void Canvas::refresh() {
     nodes_.clear();
     graphics_.clear();
     if (!isActiveAndEnabled()) return;
-    visit(gameObject(), UiRect::frame());
+    visit(gameObject(), UiRect::frame(), {0, 0, kReferenceWidth, kReferenceHeight});
 }
 
-void Canvas::visit(GameObject& object, const UiPlacement& where) {
+namespace {
+
+// The upright canvas bounds of a placed rectangle, cut to `clip`.
+Rect clipTo(const UiPlacement& where, const Rect& clip) {
+    const Rect r = where.localRect();
+    const Vec2 corners[4] = {where.canvasPoint({r.x, r.y}), where.canvasPoint({r.x + r.width, r.y}),
+                             where.canvasPoint({r.x, r.y + r.height}),
+                             where.canvasPoint({r.x + r.width, r.y + r.height})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    x0 = std::max(x0, clip.x);
+    y0 = std::max(y0, clip.y);
+    x1 = std::min(x1, clip.x + clip.width);
+    y1 = std::min(y1, clip.y + clip.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+void Canvas::visit(GameObject& object, const UiPlacement& where, Rect clip) {
+    if (auto* mask = object.getComponent<RectMask>(); mask && mask->enabled()) clip = clipTo(where, clip);
     Node node;
     node.object = &object;
     node.where = where;
+    node.clip = clip;
     node.firstGraphic = static_cast<int>(graphics_.size());
     for (const auto& c : object.components()) {
         if (!c->alive() || !c->enabled()) continue;
         if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+            g->setClip(clip);
             graphics_.push_back(g);
             if (!node.raycaster && g->raycastTarget()) node.raycaster = g;
         }
@@ -40,13 +70,13 @@ void Canvas::visit(GameObject& object, const UiPlacement& where) {
         GameObject& o = child->gameObject();
         if (!o.alive() || !o.activeInHierarchy()) continue;
         if (o.getComponent<Canvas>()) continue;  // a canvas of its own draws itself
-        visit(o, UiRect::placeChild(where, *child, o.getComponent<UiRect>()));
+        visit(o, UiRect::placeChild(where, *child, o.getComponent<UiRect>()), clip);
     }
 }
 
 GameObject* Canvas::raycast(Vec2 p) const {
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
-        if (it->raycaster && it->object->alive() && it->object->activeInHierarchy() &&
+        if (it->raycaster && it->clip.contains(p) && it->object->alive() && it->object->activeInHierarchy() &&
             it->raycaster->isActiveAndEnabled() && it->raycaster->hitTest(it->where, p)) return it->object;
     return nullptr;
 }

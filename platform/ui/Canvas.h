@@ -25,6 +25,7 @@ public:
     struct Node {
         GameObject* object = nullptr;
         UiPlacement where;
+        Rect clip;                       ///< masks above cut drawing and the pointer to this
         Graphic* raycaster = nullptr;    ///< the graphic that takes the pointer here, if any
         int firstGraphic = 0, endGraphic = 0;  ///< range in graphics()
     };
@@ -42,7 +43,7 @@ public:
     void onDisable() override;
 
 private:
-    void visit(GameObject& object, const UiPlacement& where);
+    void visit(GameObject& object, const UiPlacement& where, Rect clip);
 
     int sortOrder_ = 0;
     std::vector<Node> nodes_;

@@ -9,7 +9,7 @@ bool Graphic::hitTest(const UiPlacement& where, Vec2 p) const {
 }
 
 void Graphic::addQuad(DrawList2D& out, const std::shared_ptr<Texture>& texture, const Affine2& m, Rect r, Rect uv,
-                      Color c) {
+                      Color c) const {
     const Vec2 p00 = m.apply({r.x, r.y});
     const Vec2 p10 = m.apply({r.x + r.width, r.y});
     const Vec2 p11 = m.apply({r.x + r.width, r.y + r.height});
@@ -19,7 +19,7 @@ void Graphic::addQuad(DrawList2D& out, const std::shared_ptr<Texture>& texture, 
         {p00, {u0, vBottom}, c}, {p10, {u1, vBottom}, c}, {p11, {u1, vTop}, c},
         {p00, {u0, vBottom}, c}, {p11, {u1, vTop}, c},    {p01, {u0, vTop}, c},
     };
-    out.addTriangles(texture, v, 6);
+    out.addTriangles(texture, v, 6, clip_);
 }
 
 }  // namespace platform

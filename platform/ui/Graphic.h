@@ -28,20 +28,25 @@ public:
         return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
     }
 
-    /// Appends this graphic's triangles, placed by `where`. Nothing by default.
+    /// Where drawing is cut off, in reference pixels (the canvas sets it from masks above).
+    const Rect& clip() const { return clip_; }
+    void setClip(const Rect& r) { clip_ = r; }
+
+    /// Appends this graphic's triangles, placed by `where`, cut to clip(). Nothing by default.
     virtual void draw(DrawList2D& out, const UiPlacement& where) {}
     /// Whether a canvas point falls on the graphic; the rectangle by default.
     virtual bool hitTest(const UiPlacement& where, Vec2 canvasPoint) const;
 
 protected:
     /// Two triangles over the local rectangle `r` (uv rectangle `uv`, v0 at the top).
-    static void addQuad(DrawList2D& out, const std::shared_ptr<Texture>& texture, const Affine2& m, Rect r,
-                        Rect uv, Color c);
+    void addQuad(DrawList2D& out, const std::shared_ptr<Texture>& texture, const Affine2& m, Rect r, Rect uv,
+                 Color c) const;
 
 private:
     Color color_ = Color::white();
     Color tint_ = Color::white();
     bool raycastTarget_ = true;
+    Rect clip_{0, 0, kReferenceWidth, kReferenceHeight};
 };
 
 }  // namespace platform

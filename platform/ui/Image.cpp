@@ -68,7 +68,7 @@ void Image::draw(DrawList2D& out, const UiPlacement& where) {
         v[count++] = toVertex(edgePoint(from));
         from = to;
     }
-    out.addTriangles(tex, v, count);
+    out.addTriangles(tex, v, count, clip());
 }
 
 }  // namespace platform

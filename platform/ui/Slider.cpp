@@ -17,6 +17,8 @@ void Slider::apply() {
     if (!f) return;
     f->setAnchorMin({0, f->anchorMin().y});
     f->setAnchorMax({value_, f->anchorMax().y});
+    f->setSize({0, f->size().y});
+    f->setAnchoredPosition({0, f->anchoredPosition().y});
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
-// A bar showing a value 0..1: the fill element's right edge follows the value (its anchors run
-// from 0 to the value of the slider's width), so the fill stretches with the slider.
+// A bar showing a value 0..1: the fill element's right edge follows the value. The slider owns
+// the fill's horizontal layout (anchors x from 0 to the value, no extra width, x position 0), so
+// the fill stretches with the slider; its vertical layout stays the builder's.
 #pragma once
 
 #include "platform/core/Component.h"

@@ -202,7 +202,7 @@ void Text::draw(DrawList2D& out, const UiPlacement& where) {
                 }
                 ++i;
             }
-            out.addTriangles(page, scratch_.data(), static_cast<int>(scratch_.size()));
+            out.addTriangles(page, scratch_.data(), static_cast<int>(scratch_.size()), clip());
         }
     };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -212,16 +213,31 @@ bool underView(GameObject& o, const UiView& view) {
 
 std::string UiSystem::dumpScreen() {
     refresh();
+    // What is laid out on a shown canvas, and not masked off entirely.
+    std::unordered_map<const GameObject*, const Canvas::Node*> laidOut;
+    for (const Canvas* c : canvases_)
+        for (const Canvas::Node& n : c->nodes()) laidOut[n.object] = &n;
+    auto visible = [&](const GameObject& o) {
+        auto it = laidOut.find(&o);
+        if (it == laidOut.end()) return false;
+        const Canvas::Node& n = *it->second;
+        const Vec2 centre = n.where.canvasCenter();
+        const Rect& clip = n.clip;
+        if (clip.width <= 0 || clip.height <= 0) return false;
+        // Masked off when its centre lies outside the mask (a card of another page).
+        return clip == Rect{0, 0, kReferenceWidth, kReferenceHeight} || clip.contains(centre);
+    };
     nlohmann::json views = nlohmann::json::array();
     for (UiView* view : engine_.findObjectsOfType<UiView>()) {
         if (!view->isActiveAndEnabled()) continue;
         nlohmann::json texts = nlohmann::json::array();
         nlohmann::json buttons = nlohmann::json::array();
         for (Text* t : view->gameObject().getComponentsInChildren<Text>())
-            if (t->isActiveAndEnabled() && !t->text().empty() && t->drawColor().a > 0 && underView(t->gameObject(), *view))
+            if (t->isActiveAndEnabled() && !t->text().empty() && t->drawColor().a > 0 && visible(t->gameObject()) &&
+                underView(t->gameObject(), *view))
                 texts.push_back(t->text());
         for (Button* b : view->gameObject().getComponentsInChildren<Button>())
-            if (b->isActiveAndEnabled() && underView(b->gameObject(), *view))
+            if (b->isActiveAndEnabled() && visible(b->gameObject()) && underView(b->gameObject(), *view))
                 buttons.push_back({{"handler", b->onClick().qualifiedName()}, {"interactable", b->interactable()}});
         views.push_back({{"name", view->viewName()}, {"texts", std::move(texts)}, {"buttons", std::move(buttons)}});
     }

@@ -7,7 +7,8 @@
 // takes the pointer; see PointerEvents.h for who hears what.
 //
 // Console: `dump screen` gives {"views":[{"name", "texts":[...], "buttons":[{"handler",
-// "interactable"}]}]} for every shown UiView; `press Class.handler` queues a real press and release
+// "interactable"}]}]} for every shown UiView, listing what is laid out on a shown canvas and not
+// masked off at its centre (texts also need some alpha); `press Class.handler` queues a real press and release
 // at the centre of the visible button bound to that handler (the click lands on the next frames),
 // and is an error when the button is hidden, covered or not interactable.
 #pragma once

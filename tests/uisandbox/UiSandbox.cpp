@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/tween/TransformTweens.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/UiTweens.h"
 
 using namespace platform;
@@ -151,6 +152,7 @@ SandboxView* buildUiSandbox() {
 
         // Right bottom: a paged row of four cards in a 300-wide window.
         Image* window = imageUnder(*screen, "Row", {1, 0}, {-260, 170}, {300, 200}, Color::hex(0xa8dadc, 0.5f));
+        window->gameObject().addComponent<RectMask>();  // only the current card shows
         auto* content = rectUnder(window->gameObject(), "Content", {0, 0.5f}, {0, 0}, {1200, 200});
         content->setPivot({0, 0.5f});
         for (int i = 0; i < 4; ++i) {

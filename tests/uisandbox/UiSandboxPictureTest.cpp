@@ -46,6 +46,7 @@ TEST(UiSandboxPicture, ShowsThePanelTheButtonAndTheCountdownRing) {
         {"slider, filled half", {100, 280}, Color::hex(0xf1faee)},
         {"slider, empty half", {380, 280}, Color::hex(0x0b132b)},
         {"backdrop", {640, 680}, Color::hex(0x1d3557)},
+        {"backdrop where the row's next card is masked off", {1230, 170}, Color::hex(0x1d3557)},
     };
     for (const Spot& s : spots) {
         SCOPED_TRACE(s.what);

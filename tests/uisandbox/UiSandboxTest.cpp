@@ -65,7 +65,8 @@ TEST_F(SandboxTest, TheButtonIsPressedThroughTheConsoleAndTheScreenDumpShowsIt) 
     ASSERT_EQ(screen["views"].size(), 1u);
     const auto& texts = screen["views"][0]["texts"];
     EXPECT_NE(std::find(texts.begin(), texts.end(), "UI SANDBOX"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "PAGE 4"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "PAGE 1"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "PAGE 2"), texts.end());  // masked off by the row
     EXPECT_EQ(screen["views"][0]["buttons"][0]["handler"], "SandboxView.clickStart");
 }
 

@@ -1,6 +1,8 @@
 #include "UiFixture.h"
 
+#include "platform/core/Automation.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/RectMask.h"
 
 using namespace platform;
 using uitest::UiTest;
@@ -96,6 +98,32 @@ TEST_F(UiTest, DrawingFollowsHierarchyOrderAndSkipsHiddenNodes) {
     EXPECT_EQ(list.commands[0].texture, blue);
     EXPECT_EQ(list.commands[1].texture, nullptr);  // the child, over its parent
     EXPECT_EQ(list.commands[2].texture, red);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiTest, AMaskCutsDrawingAndThePointerToItsRectangle) {
+    // A 300-wide window over a row of cards that runs off to the right.
+    UiRect* window = element("Window", {640, 360}, {300, 200});  // 490..790 x 260..460
+    window->gameObject().addComponent<RectMask>();
+    UiRect* wide = element("Card", {450, 100}, {600, 100}, &window->gameObject());  // 640..1240 on the canvas
+    wide->gameObject().addComponent<Button>()->setOnClick(*screen, "clickPlay");
+    wide->gameObject().addComponent<Image>();
+
+    tap({900, 360});  // on the card, outside the window
+    EXPECT_TRUE(screen->calls.empty());
+    tap({700, 360});
+    EXPECT_EQ(screen->calls.size(), 1u);
+
+    DrawList2D list;
+    engine.service<Overlays2D>().build(list);
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].clip, (Rect{490, 260, 300, 200}));
+    // The console sees the cut too: a button whose centre is masked off cannot be pressed.
+    wide->setAnchoredPosition({900, 100});
+    EXPECT_FALSE((*Automation::command("press"))({"Screen.clickPlay"}).ok);
 }
 
 }  // namespace

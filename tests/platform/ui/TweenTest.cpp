@@ -18,7 +18,8 @@ TEST_F(UiTest, TweenedUiValuesLandExactlyOnTheirEndValues) {
     image->setFillAmount(1);
     UiRect* barRect = element("Bar", {640, 100}, {400, 20});
     auto* bar = barRect->gameObject().addComponent<Slider>();
-    UiRect* fill = element("Fill", {0, 0}, {0, 0}, &barRect->gameObject());
+    // Laid out as a full-size bar of its own: the slider takes its width over.
+    UiRect* fill = element("Fill", {200, 10}, {400, 20}, &barRect->gameObject());
     bar->setFillRect(fill);
     auto* label = element("Coins", {640, 600}, {300, 50})->gameObject().addComponent<Text>();
     label->setText("900");
@@ -48,6 +49,8 @@ TEST_F(UiTest, TweenedUiValuesLandExactlyOnTheirEndValues) {
 
     // The slider's fill spans 0.8 of the bar.
     EXPECT_FLOAT_EQ(fill->rectSize().x, 0.7f * 400);
+    EXPECT_FLOAT_EQ(placementOf(fill->transform()).canvasPoint({fill->rectSize().x * -0.5f, 0}).x,
+                    barRect->canvasPosition().x - 200);  // from the bar's left edge
 }
 
 TEST_F(UiTest, TypedTextGrowsOverTheOldOneAndATweenDiesWithItsElement) {

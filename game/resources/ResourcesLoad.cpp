@@ -8,28 +8,12 @@
 
 using platform::Resources;
 
-namespace {
-
-/// The kind the resource folder holds at `path`, looked up in its catalogue rather than by
-/// trying every kind (a wrong-kind try would log the path as missing).
-const platform::Resources::Entry* findEntry(std::string_view path) {
-    static std::filesystem::path cachedRoot;
-    static std::vector<Resources::Entry> entries;
-    if (cachedRoot != Resources::root() || entries.empty()) {
-        cachedRoot = Resources::root();
-        entries = Resources::catalogue();
-    }
-    for (const auto& e : entries)
-        if (e.path == path) return &e;
-    return nullptr;
-}
-
-}  // namespace
 
 LoadedObject ResourcesLoad::Load(std::string_view path) {
-    const auto* entry = findEntry(path);
-    if (!entry) return {};
-    switch (entry->kind) {
+    // Asked by kind first: a wrong-kind try would log the path as missing.
+    const auto kinds = Resources::kindsAt(path);
+    if (kinds.empty()) return {};
+    switch (kinds.front()) {
     case platform::ResourceKind::Prefab: return Load(path, ResourceType::Prefab);
     case platform::ResourceKind::Sprite: return Load(path, ResourceType::Sprite);
     case platform::ResourceKind::AudioClip: return Load(path, ResourceType::AudioClip);

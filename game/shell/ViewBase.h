@@ -6,11 +6,13 @@
 #include <string>
 #include <typeinfo>
 
+#include "platform/assets/Resources.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/ui/UiView.h"
 
 template <class T>
 class ViewBase : public platform::Component {
@@ -19,6 +21,24 @@ public:
     static T* Instance() { return _instance.get(); }
     static bool Exists() { return exists_; }
     static void setExists(bool exists) { exists_ = exists; }
+
+    /// The object made by OpenView, if any.
+    static inline platform::Ref<platform::GameObject> prefGo;
+
+    /// Opens the view from a resource template when none is registered; shows a hidden one.
+    static void OpenView(const std::string& path) {
+        T* registered = _instance.get();
+        if (!registered) {
+            auto prefab = platform::Resources::loadPrefab(path);
+            if (!prefab) return;  // the loader has logged the missing path
+            platform::GameObject* made = prefab->instantiate();
+            if (!made) return;
+            prefGo = made;
+            made->addComponent<T>();
+            return;
+        }
+        if (!registered->gameObject().activeSelf()) registered->gameObject().setActive(true);
+    }
 
     /// The creation step; views that extend it call this first.
     void awake() override {
@@ -31,6 +51,9 @@ public:
         }
         _instance = self;
         exists_ = true;
+        // The console's screen dump lists the view by its class name.
+        if (!gameObject().template getComponent<platform::UiView>())
+            gameObject().template addComponent<platform::UiView>()->setViewName(platform::shortTypeName(typeid(T)));
         static bool announced = false;
         if (!announced) {
             announced = true;

@@ -100,6 +100,17 @@ TEST_F(AudioTest, MusicKeepsOneObjectAndTheSoundSwitchSilencesEveryPlay) {
     EXPECT_EQ(AudioManager::PlayEffectAudio("claim", false, 0.5f, false), nullptr);
 }
 
+TEST_F(AudioTest, EverySoundTheGameNamesIsThereAndTheMusicIsAFullTrack) {
+    for (const char* name : {"bgm", "wincrowd", "impact", "huanhu", "ball_touch", "fireball", "claim", "win",
+                             "Mocking_Tonal_Fail_1"}) {
+        auto clip = ResourcesLoad::Load<platform::AudioClip>(std::string("Audio/") + name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_GT(clip->frames(), 0u) << name;
+    }
+    auto bgm = ResourcesLoad::Load<platform::AudioClip>("Audio/bgm");
+    EXPECT_GE(static_cast<double>(bgm->frames()) / bgm->sampleRate(), 30.0);
+}
+
 TEST_F(AudioTest, LoadersAnswerNothingForMissingOrOtherKindsAndStillCallBack) {
     EXPECT_EQ(ResourcesLoad::Load<platform::Sprite>("Audio/claim"), nullptr);  // a clip is not a sprite
     EXPECT_TRUE(ResourcesLoad::Load("Audio/claim").clip);

@@ -89,6 +89,11 @@ TEST(ViewBaseTest, SecondViewFailsItsCreationAndTheFirstStaysRegistered) {
     EXPECT_TRUE(log.contains("Can't have two instances of a view"));
     EXPECT_EQ(MenuView::Instance(), first);
 
+    // Opening a registered but hidden view shows it again.
+    first->gameObject().setActive(false);
+    MenuView::OpenView("Prefab/none");
+    EXPECT_TRUE(first->gameObject().activeSelf());
+
     // A destroyed view reads as gone; the next one takes its place.
     platform::destroy(&first->gameObject());
     EXPECT_EQ(MenuView::Instance(), nullptr);

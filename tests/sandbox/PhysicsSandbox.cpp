@@ -40,6 +40,8 @@ PhysicsSandbox buildPhysicsSandbox(Engine& engine) {
     s.net = solidBox("Net", {0, 1.0f, 0}, {0.1f, 2.0f, 8}, "Net", 0.3f);
     s.walls.push_back(solidBox("WallLeft", {-10, 4, 0}, {0.2f, 8, 8}, "Wall", 0.9f));
     s.walls.push_back(solidBox("WallRight", {10, 4, 0}, {0.2f, 8, 8}, "Wall", 0.9f));
+    s.walls.push_back(solidBox("WallBack", {0, 4, 4}, {20, 8, 0.2f}, "Wall", 0.9f));
+    s.walls.push_back(solidBox("WallFront", {0, 4, -4}, {20, 8, 0.2f}, "Wall", 0.9f));
 
     s.ball = GameObject::create("Ball");
     s.ball->setTag("Ball");

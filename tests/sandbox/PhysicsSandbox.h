@@ -1,5 +1,5 @@
 // A small physics scene for tests, benchmarks and pictures (not game code): a floor, a net across
-// the middle, end walls, a bouncing ball, a capsule that jumps, and a trigger box that counts
+// the middle, four walls round the floor (colliders only), a bouncing ball, a capsule that jumps, and a trigger box that counts
 // what passes through it. Built into the current engine's active scene.
 #pragma once
 
@@ -37,7 +37,7 @@ private:
 struct PhysicsSandbox {
     platform::GameObject* floor = nullptr;
     platform::GameObject* net = nullptr;
-    std::vector<platform::GameObject*> walls;  // the two end walls
+    std::vector<platform::GameObject*> walls;  // left and right ends (x = ±10), back and front (z = ±4)
     platform::GameObject* ball = nullptr;      // tag "Ball", bouncy sphere of radius 0.3
     platform::GameObject* capsule = nullptr;   // tag "Player", upright capsule with a PhysicsJumper
     platform::GameObject* trigger = nullptr;   // tag "Zone", trigger box with a TriggerCounter

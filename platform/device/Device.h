@@ -20,7 +20,8 @@ public:
     /// the same device on every launch. Without a data folder the id lasts for this process only.
     static std::string deviceId();
     /// The id kept in `dir`: read when the file holds one, else made and written (temp file and
-    /// rename, so a crash never leaves half an id); an unreadable file is replaced, with a log line.
+    /// rename, so a crash never leaves half an id); an unreadable file is replaced, with a log
+    /// line.
     static std::string loadOrCreateDeviceId(const std::filesystem::path& dir);
 
     /// The application's version text ("0.1.0"), compared as text with the backend's.

@@ -35,7 +35,9 @@ bool withinDepth(std::string_view text, int maxDepth, std::size_t& where) {
     return true;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -50,7 +52,8 @@ JsonParseResult parseJson(std::string_view text, int maxDepth) {
     JsonParseResult result;
     std::size_t where = 0;
     if (!withinDepth(text, maxDepth, where)) {
-        result.error = "nesting deeper than " + std::to_string(maxDepth) + " at byte " + std::to_string(where);
+        result.error =
+            "nesting deeper than " + std::to_string(maxDepth) + " at byte " + std::to_string(where);
         return result;
     }
     try {

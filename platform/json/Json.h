@@ -73,11 +73,12 @@ bool jsonRead(const Json& v, double& out, std::string& why);
 bool jsonRead(const Json& v, std::string& out, std::string& why);
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-bool jsonRead(const Json& v, T& out, std::string& why) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool jsonRead(const Json& v, T& out,
+                                                                          std::string& why) {
     using L = std::numeric_limits<T>;
     const auto rangeError = [&](const std::string& shown) {
-        why = shown + " is out of range for " + (L::is_signed ? "int" : "uint") + std::to_string(L::digits + L::is_signed);
+        why = shown + " is out of range for " + (L::is_signed ? "int" : "uint") +
+              std::to_string(L::digits + L::is_signed);
         return false;
     };
     if (v.is_number_unsigned()) {
@@ -88,14 +89,14 @@ bool jsonRead(const Json& v, T& out, std::string& why) {
     }
     if (v.is_number_integer()) {
         auto i = v.get<std::int64_t>();
-        if ((L::is_signed && i < static_cast<std::int64_t>(L::min())) ||
-            (!L::is_signed && i < 0) ||
+        if ((L::is_signed && i < static_cast<std::int64_t>(L::min())) || (!L::is_signed && i < 0) ||
             (i > 0 && static_cast<std::uint64_t>(i) > static_cast<std::uint64_t>(L::max())))
             return rangeError(std::to_string(i));
         out = static_cast<T>(i);
         return true;
     }
-    // Integer literals too large for 64 bits arrive as doubles: say "out of range", not "wrong type".
+    // Integer literals too large for 64 bits arrive as doubles: say "out of range", not "wrong
+    // type".
     if (v.is_number_float()) {
         double d = v.get<double>();
         if (std::isfinite(d) && d == std::floor(d)) return rangeError(dumpJson(v));
@@ -126,7 +127,9 @@ class JsonWriter;
 class JsonReader;
 
 template <class T>
-concept JsonRecord = requires(T& t, JsonWriter& w) { t.fields(w); };
+concept JsonRecord = requires(T& t, JsonWriter& w) {
+    t.fields(w);
+};
 
 template <class T>
 Json toJsonValue(const T& value);
@@ -148,8 +151,8 @@ template <class T>
 Json toJsonValue(const T& value) {
     if constexpr (std::is_same_v<T, Json>) {
         return value;
-    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, double> ||
-                         std::is_same_v<T, std::string>) {
+    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> ||
+                         std::is_same_v<T, double> || std::is_same_v<T, std::string>) {
         return Json(value);
     } else if constexpr (std::is_same_v<T, float>) {
         return jsonFloat(value);
@@ -161,7 +164,8 @@ Json toJsonValue(const T& value) {
         return w.take();
     } else {
         Json arr = Json::array();
-        for (const auto& item : value) arr.push_back(toJsonValue(item));
+        for (const auto& item : value)
+            arr.push_back(toJsonValue(item));
         return arr;
     }
 }
@@ -179,9 +183,10 @@ struct JsonReadOptions {
 };
 
 struct JsonReadResult {
-    bool ok = false;                    ///< the text parsed and held an object
-    std::string error;                  ///< why not, when !ok
-    std::vector<std::string> problems;  ///< fields that kept their value: "UserData.m_coins: expected ..."
+    bool ok = false;    ///< the text parsed and held an object
+    std::string error;  ///< why not, when !ok
+    std::vector<std::string>
+        problems;  ///< fields that kept their value: "UserData.m_coins: expected ..."
     explicit operator bool() const { return ok; }
 };
 
@@ -192,14 +197,16 @@ void fromJsonValue(const Json& v, T& out, const std::string& path, const JsonRea
 /// Fills a record's fields from an object; absent fields keep their value.
 class JsonReader {
 public:
-    JsonReader(const Json& object, std::string path, const JsonReadOptions& options, std::vector<std::string>& problems)
+    JsonReader(const Json& object, std::string path, const JsonReadOptions& options,
+               std::vector<std::string>& problems)
         : object_(object), path_(std::move(path)), options_(options), problems_(problems) {}
 
     template <class T>
     void operator()(const char* name, T& value) {
         const Json* v = options_.ignoreCase ? findKeyNoCase(object_, name) : findKey(object_, name);
         if (!v) return;
-        fromJsonValue(*v, value, path_.empty() ? std::string(name) : path_ + "." + name, options_, problems_);
+        fromJsonValue(*v, value, path_.empty() ? std::string(name) : path_ + "." + name, options_,
+                      problems_);
     }
 
 private:

@@ -47,7 +47,8 @@ public:
     /// Replaces the process's store by one at `path`; false (with a log line) when it could only
     /// be opened in memory.
     static bool openShared(const std::filesystem::path& path);
-    /// Closes the process's store; the next shared() opens it again (a relaunch on the same folder).
+    /// Closes the process's store; the next shared() opens it again (a relaunch on the same
+    /// folder).
     static void closeShared();
     static bool sharedIsOpen();
 
@@ -99,7 +100,8 @@ private:
 /// `prefs set KEY VALUE | setint KEY N | setfloat KEY X | del KEY`. Registering twice adds nothing.
 void registerStoreAutomation(const std::string& saveKey = "SaveData");
 
-/// The store's contents as the `prefs` dump shows them: strings as JSON strings, numbers as numbers.
+/// The store's contents as the `prefs` dump shows them: strings as JSON strings, numbers as
+/// numbers.
 std::string storeDumpJson(Store& store);
 
 }  // namespace platform

@@ -39,7 +39,9 @@ std::string readFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+void writeFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
 
 bool looksLikeId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -83,7 +85,8 @@ TEST(Device, IdIsMadeOnceAndReadOnLaterRuns) {
 }
 
 TEST(Device, AnUnreadableIdFileIsReplacedAndLogged) {
-    for (const std::string& bad : std::vector<std::string>{"", "not-an-id\n", std::string(31, 'a'), std::string(33, 'a'),
+    for (const std::string& bad :
+         std::vector<std::string>{"", "not-an-id\n", std::string(31, 'a'), std::string(33, 'a'),
                                   std::string(32, 'g'), std::string("\0\0\0\0", 4)}) {
         TempDir dir;
         writeFile(dir.path / Device::kIdFileName, bad);
@@ -156,7 +159,10 @@ TEST(Device, SystemLanguageTable) {
     for (const Case& c : cases) {
         auto env = [&](const char* name) -> const char* {
             std::string n = name;
-            return n == "LC_ALL" ? c.lcAll : n == "LC_MESSAGES" ? c.lcMessages : n == "LANG" ? c.lang : nullptr;
+            return n == "LC_ALL"        ? c.lcAll
+                   : n == "LC_MESSAGES" ? c.lcMessages
+                   : n == "LANG"        ? c.lang
+                                        : nullptr;
         };
         EXPECT_EQ(Device::systemLanguage(env), c.expected)
             << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-") << " / "
@@ -169,10 +175,11 @@ TEST(Device, BadAddressesAreRefused) {
     env.set("DISPLAY", nullptr);
     env.set("WAYLAND_DISPLAY", nullptr);
     ASSERT_TRUE(Device::openUrl("https://play.example.com/store?id=1"));
-    for (const std::string& bad : std::vector<std::string>
-         {"", "play.example.com", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com", "https://",
-          "http:///path", "https://exa mple.com", "https://example.com/\nrm -rf", "-https://example.com",
-          "mailto:a@b.c", "https://example.com/" + std::string(3000, 'a')}) {
+    for (const std::string& bad : std::vector<std::string>{
+             "", "play.example.com", "file:///etc/passwd", "javascript:alert(1)",
+             "ftp://example.com", "https://", "http:///path", "https://exa mple.com",
+             "https://example.com/\nrm -rf", "-https://example.com", "mailto:a@b.c",
+             "https://example.com/" + std::string(3000, 'a')}) {
         LogCapture log;
         EXPECT_FALSE(Device::openUrl(bad)) << bad;
         EXPECT_TRUE(log.contains("open URL refused")) << bad;
@@ -196,16 +203,20 @@ TEST(Device, WithADisplayTheBrowserGetsTheAddressAsOneArgument) {
     TempDir dir;
     fs::path out = dir.path / "args.txt";
     fs::path script = dir.path / "xdg-open";
-    writeFile(script, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + (dir.path / "args.tmp").string() + "\"\nmv \"" +
+    writeFile(script, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" +
+                          (dir.path / "args.tmp").string() + "\"\nmv \"" +
                           (dir.path / "args.tmp").string() + "\" \"" + out.string() + "\"\n");
     ASSERT_EQ(chmod(script.c_str(), 0700), 0);
     EnvOverride env;
     env.set("DISPLAY", ":99");
-    env.set("PATH", (dir.path.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")).c_str());
+    env.set("PATH", (dir.path.string() + ":" +
+                     (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"))
+                        .c_str());
     // Shell syntax in the address stays text: no shell reads it.
     const std::string url = "https://example.com/?q=$(touch%20pwned);x&y='z'`id`";
     ASSERT_TRUE(Device::openUrl(url));
-    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(readFile(out), "1|" + url + "|");
     EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }

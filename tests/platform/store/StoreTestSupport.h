@@ -36,7 +36,8 @@ struct TempDir {
 inline std::string saveText(int n) {
     std::string s = "{\"n\":" + std::to_string(n) + ",\"pad\":\"";
     std::mt19937 gen(static_cast<unsigned>(n));
-    while (s.size() < 4090) s += static_cast<char>('a' + gen() % 26);
+    while (s.size() < 4090)
+        s += static_cast<char>('a' + gen() % 26);
     return s + "\"}";
 }
 
@@ -73,9 +74,11 @@ inline void killWhileWriting(const std::filesystem::path& db, int rounds, unsign
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, exit " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status))
+            << "writer stopped by itself, exit " << WEXITSTATUS(status);
         int acked = stored, n = 0;
-        while (read(fds[0], &n, sizeof n) == sizeof n) acked = n;
+        while (read(fds[0], &n, sizeof n) == sizeof n)
+            acked = n;
         close(fds[0]);
 
         platform::Store store(db);
@@ -83,10 +86,10 @@ inline void killWhileWriting(const std::filesystem::path& db, int rounds, unsign
         ASSERT_TRUE(store.movedAside().empty()) << "round " << round;
         int counter = store.getInt("counter", 0);
         int save = store.has("SaveData") ? numberOf(store.getString("SaveData")) : 0;
-        EXPECT_TRUE(counter == acked || counter == acked + 1) << "round " << round << ": counter " << counter
-                                                              << ", last reported " << acked;
-        EXPECT_TRUE(save == acked || save == acked + 1) << "round " << round << ": save text " << save
-                                                        << ", last reported " << acked;
+        EXPECT_TRUE(counter == acked || counter == acked + 1)
+            << "round " << round << ": counter " << counter << ", last reported " << acked;
+        EXPECT_TRUE(save == acked || save == acked + 1)
+            << "round " << round << ": save text " << save << ", last reported " << acked;
         // The text is written before the counter, so it is never behind it.
         EXPECT_TRUE(save == counter || save == counter + 1) << "round " << round;
         if (::testing::Test::HasFailure()) return;

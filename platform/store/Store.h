@@ -48,7 +48,7 @@ public:
     /// be opened in memory.
     static bool openShared(const std::filesystem::path& path);
     /// Closes the process's store; the next shared() opens it again (a relaunch on the same
-    /// folder).
+    /// folder). A reference from shared() must not be kept across closeShared() or openShared().
     static void closeShared();
     static bool sharedIsOpen();
 

@@ -32,6 +32,7 @@ TEST_F(UiTest, TweenedUiValuesLandExactlyOnTheirEndValues) {
     tween::value(*bar, 0.7f, 1.3f).setEase(Ease::OutBack);
     tween::text(*label, "1,200", 0.5f);
     tween::canvasMove(*barRect, {100, 650}, 0.77f);
+    tween::localMove(ring->transform(), {-220, 33.3f, 0}, 0.61f);  // an element's anchored position
 
     frames(15);  // a quarter of a second in: on the way
     EXPECT_GT(image->fillAmount(), 0.9f);
@@ -44,6 +45,7 @@ TEST_F(UiTest, TweenedUiValuesLandExactlyOnTheirEndValues) {
     EXPECT_EQ(bar->value(), 0.7f);
     EXPECT_EQ(fill->anchorMax().x, 0.7f);
     EXPECT_EQ(label->text(), "1,200");
+    EXPECT_EQ(ring->anchoredPosition(), (Vec2{-220, 33.3f}));
     EXPECT_NEAR(barRect->canvasPosition().x, 100, 1e-3);
     EXPECT_NEAR(barRect->canvasPosition().y, 650, 1e-3);
 

@@ -417,6 +417,8 @@ struct PhysicsWorldImpl {
                 Vec3 w = rb->angularVelocity_ + fromBt(body->getInvInertiaTensorWorld() * angularImpulse) +
                          rb->angularAcceleration_ * dt + rb->angularVelocityChange_;
                 w *= std::max(0.0f, 1.0f - rb->angularDrag_ * dt);
+                const float spin = w.magnitude();
+                if (spin > rb->maxAngularVelocity_) w *= rb->maxAngularVelocity_ / spin;
                 rb->setVelocity(v);  // clears frozen axes
                 rb->setAngularVelocity(w);
                 body->setLinearVelocity(toBt(rb->velocity_));
@@ -453,7 +455,13 @@ struct PhysicsWorldImpl {
             t.setPositionAndRotation(pos, rot);
             b.poseVersion = t.poseVersion();
             rb.setVelocity(fromBt(body->getLinearVelocity()));
-            rb.setAngularVelocity(fromBt(body->getAngularVelocity()));
+            Vec3 w = fromBt(body->getAngularVelocity());
+            const float spin = w.magnitude();
+            if (spin > rb.maxAngularVelocity_) {
+                w *= rb.maxAngularVelocity_ / spin;
+                body->setAngularVelocity(toBt(w));
+            }
+            rb.setAngularVelocity(w);
         }
     }
 

@@ -36,6 +36,8 @@ void Rigidbody::setMass(float mass) {
 void Rigidbody::setDrag(float drag) { drag_ = nonNegative(drag, "drag"); }
 void Rigidbody::setAngularDrag(float drag) { angularDrag_ = nonNegative(drag, "angular drag"); }
 
+void Rigidbody::setMaxAngularVelocity(float w) { maxAngularVelocity_ = nonNegative(w, "max angular velocity"); }
+
 void Rigidbody::setKinematic(bool kinematic) {
     if (kinematic == isKinematic_) return;
     isKinematic_ = kinematic;

@@ -57,6 +57,10 @@ public:
     /// World-space angular velocity in radians per second.
     Vec3 angularVelocity() const { return angularVelocity_; }
     void setAngularVelocity(Vec3 w);
+    /// Spin is capped at this many radians per second after each step (default 7, as the phone
+    /// engine the game was tuned on does; a hard pass adds far more spin than that).
+    float maxAngularVelocity() const { return maxAngularVelocity_; }
+    void setMaxAngularVelocity(float w);
 
     Vec3 position() const;
     Quat rotation() const;
@@ -85,6 +89,7 @@ private:
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
+    float maxAngularVelocity_ = 7;
     bool useGravity_ = true;
     bool isKinematic_ = false;
     std::uint32_t constraints_ = kConstraintsNone;

@@ -95,12 +95,28 @@ TEST(Rigidbody, DragScalesVelocityEachStepAndStopsAtZero) {
         rb->setUseGravity(false);
         rb->setAngularDrag(c.drag);
         rb->setDrag(c.drag);
+        rb->setMaxAngularVelocity(100);
         rb->setVelocity({10, 0, 0});
         rb->setAngularVelocity({0, 10, 0});
         steps(e, 1);
         EXPECT_NEAR(rb->velocity().x, c.expected, 1e-4f);
         EXPECT_NEAR(rb->angularVelocity().y, c.expected, 1e-4f);
     }
+}
+
+TEST(Rigidbody, SpinIsCappedAtTheMaximumAngularSpeed) {
+    Engine e;
+    Rigidbody* rb = ball({0, 5, 0});
+    rb->setUseGravity(false);
+    rb->setAngularDrag(0);
+    rb->addTorque({-40, 16, 60}, ForceMode::VelocityChange);  // a hard pass's spin
+    steps(e, 1);
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 7, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity().normalized().z, Vec3(-40, 16, 60).normalized().z, 1e-4f);
+    rb->setMaxAngularVelocity(100);
+    rb->addTorque({-40, 16, 60}, ForceMode::VelocityChange);
+    steps(e, 1);
+    EXPECT_NEAR(rb->angularVelocity().magnitude(), 7 + Vec3(-40, 16, 60).magnitude(), 1e-3f);
 }
 
 TEST(Rigidbody, GravityIsAWorldSettingThatBodiesCanIgnore) {

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
@@ -253,9 +254,10 @@ Automation::Result UiSystem::press(std::string_view handler) {
     const std::string name(handler);
     if (bound.empty()) return Automation::Result::fail("no button is bound to " + name);
 
-    // Shown: active, enabled and laid out on a shown canvas.
+    // Shown: active, enabled, laid out on a shown canvas and not scaled to nothing.
     auto shown = [this](const Button* b) {
         if (!b->isActiveAndEnabled()) return false;
+        if (std::fabs(placementOf(b->transform()).toCanvas.determinant()) < 1e-6f) return false;
         for (const Canvas* c : canvases_)
             for (const Canvas::Node& n : c->nodes())
                 if (n.object == &b->gameObject()) return true;

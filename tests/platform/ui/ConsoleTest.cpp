@@ -69,6 +69,8 @@ TEST_F(ConsoleTest, PressSaysWhyAButtonCannotBeClicked) {
         {"unknown handler", [] {}, "Screen.clickNothing", "no button is bound to Screen.clickNothing"},
         {"hidden", [&] { play->gameObject().setActive(false); }, "Screen.clickPlay", "is hidden"},
         {"hidden with its view", [&] { menu->gameObject().setActive(false); }, "Screen.clickPlay", "is hidden"},
+        {"popping in from nothing", [&] { menu->transform().setLocalScale({0, 0, 1}); }, "Screen.clickPlay",
+         "is hidden"},
         {"not interactable", [&] { play->setInteractable(false); }, "Screen.clickPlay", "is not interactable"},
         {"covered by a popup", [&] {
              element("Popup", {640, 360}, {800, 600})->gameObject().addComponent<Image>();
@@ -86,6 +88,7 @@ TEST_F(ConsoleTest, PressSaysWhyAButtonCannotBeClicked) {
         menu->gameObject().setActive(true);
         play->gameObject().setActive(true);
         play->setInteractable(true);
+        menu->transform().setLocalScale({1, 1, 1});
         if (GameObject* popup = engine.find("Popup")) destroy(popup);
         frames();
     }

@@ -132,7 +132,14 @@ TEST_F(UiTest, TouchAreaReportsEachPressAndTouchesAreRoutedOnce) {
     EXPECT_EQ(area->presses(), 3);
 }
 
-TEST_F(UiTest, HandlerOfADestroyedTargetIsNotCalled) {
+TEST_F(UiTest, HandlersThatCannotRunAreLoggedNotCalled) {
+    {
+        LogCapture log;
+        button("Typo", {900, 300}, "clickPaly");
+        EXPECT_TRUE(log.contains("Screen.clickPaly is not an exposed method"));
+        tap({900, 300});
+        EXPECT_TRUE(log.contains("Screen has no exposed method clickPaly"));
+    }
     button("Play", {400, 300}, "clickPlay");
     destroy(&screen->gameObject());
     frames();

@@ -569,8 +569,8 @@ struct PhysicsWorldImpl {
 
     /// Every live component of the collider's object, then of its Rigidbody's object.
     template <class Fn>
-    void forReceivers(const Ref<Collider>& self_, const Ref<GameObject>& owner, Fn fn) {
-        Collider* c = self_.get();
+    void forReceivers(const Ref<Collider>& receiver, const Ref<GameObject>& owner, Fn fn) {
+        Collider* c = receiver.get();
         if (!c || !c->gameObject().activeInHierarchy()) return;
         std::vector<GameObject*> targets{&c->gameObject()};
         if (GameObject* o = owner.get()) targets.push_back(o);

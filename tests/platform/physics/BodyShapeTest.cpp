@@ -46,14 +46,13 @@ TEST(BodyShape, TheOtherColliderIsTheOneThatTouched) {
     BoxCollider* floor = box({0, -0.5f, 0}, {10, 1, 10}, "Ground");
     auto* floorLog = floor->gameObject().addComponent<WhoHit>();
     GameObject* go = object("dumbbell", {0, 1, 0});
-    auto* high = go->addComponent<SphereCollider>();
+    go->addComponent<SphereCollider>();  // the upper ball never reaches the floor
     auto* low = go->addComponent<SphereCollider>();
     low->setCenter({0, -0.5f, 0});
     low->setRadius(0.25f);
     go->addComponent<Rigidbody>()->setConstraints(kFreezeRotation);
     steps(e, 100);
     EXPECT_EQ(floorLog->others, (std::vector<Collider*>{low}));
-    (void)high;
 }
 
 TEST(BodyShape, RunTimeChangesRebuildTheBody) {

@@ -95,7 +95,6 @@ TEST(Contacts, ReceiversMayDestroyOrDisableWhatTheyTouch) {
     box({0, -0.5f, 0}, {10, 1, 10}, "Ground")->gameObject().addComponent<Popper>();
     box({3, 1, 0}, {1, 1, 1}, "Zone", true)->gameObject().addComponent<Popper>();
     Rigidbody* falling = ball({0, 1, 0});
-    auto* fallingLog = falling->gameObject().addComponent<Recorder>();
     Rigidbody* flying = ball({1, 1, 0});
     flying->setUseGravity(false);
     flying->setVelocity({6, 0, 0});
@@ -103,7 +102,6 @@ TEST(Contacts, ReceiversMayDestroyOrDisableWhatTheyTouch) {
     steps(e, 60);
     EXPECT_FALSE(fallingRef);
     EXPECT_FALSE(flying->gameObject().activeSelf());
-    (void)fallingLog;
     steps(e, 10);  // nothing left dangling
 }
 

@@ -17,6 +17,9 @@
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 #include "tests/sandbox/RenderSandbox.h"
+#ifdef SPIKE_HAS_PHYSICS
+#include "tests/sandbox/RenderPhysicsSandbox.h"
+#endif
 
 extern char** environ;
 
@@ -84,6 +87,28 @@ void BM_SandboxOffscreen1280x720(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SandboxOffscreen1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+#ifdef SPIKE_HAS_PHYSICS
+// The physics sandbox with Bullet moving it: physics steps, interpolated drawing and particles.
+void BM_PhysicsSandboxOffscreen1280x720(benchmark::State& state) {
+    useTwoRasterThreads();
+    platform::Engine engine;
+    sandbox::dressPhysicsSandbox(engine, sandbox::buildPhysicsSandbox(engine));
+    std::string error;
+    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
+    if (!renderer) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 30; ++i) engine.frame(1.0 / 60);
+    for (auto _ : state) {
+        engine.frame(1.0 / 60);
+        renderer->render(engine);
+        renderer->finish();
+    }
+}
+BENCHMARK(BM_PhysicsSandboxOffscreen1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+#endif
 
 void BM_SandboxScreenshotPixels(benchmark::State& state) {
     useTwoRasterThreads();

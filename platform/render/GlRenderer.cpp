@@ -25,16 +25,23 @@ namespace {
 // The bodies stay within GLSL ES 3.00; only the version line is desktop's.
 constexpr const char* kVersion = "#version 330 core\n";
 
+// Lit per vertex: on a software rasteriser the per-pixel work is what a frame costs, and the
+// primitives are round enough for it not to show.
 constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uMvp;
 uniform mat3 uNormalMat;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
 out vec2 vUv;
 void main() {
-    vNormal = uNormalMat * aNormal;
+    float diffuse = max(dot(normalize(uNormalMat * aNormal), uToLight), 0.0);
+    vColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
     vUv = aUv;
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
@@ -42,18 +49,16 @@ void main() {
 
 constexpr const char* kLitFs = R"(
 precision mediump float;
-in vec3 vNormal;
+in vec4 vColor;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uToLight;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 base = texture(uTex, vUv) * uColor;
-    float diffuse = max(dot(normalize(vNormal), uToLight), 0.0);
-    fragColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
+#ifdef TEXTURED
+    fragColor = texture(uTex, vUv) * vColor;
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -86,10 +91,10 @@ struct FlatVertex {
     float x, y, z, u, v, r, g, b, a;
 };
 
-GLuint compile(GLenum type, const char* body, std::string& error) {
+GLuint compile(GLenum type, const char* defines, const char* body, std::string& error) {
     const GLuint s = glCreateShader(type);
-    const char* parts[] = {kVersion, body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {kVersion, defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -103,10 +108,10 @@ GLuint compile(GLenum type, const char* body, std::string& error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+GLuint link(const char* vs, const char* fs, const char* defines, std::string& error) {
+    const GLuint v = compile(GL_VERTEX_SHADER, defines, vs, error);
     if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    const GLuint f = compile(GL_FRAGMENT_SHADER, defines, fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -171,9 +176,13 @@ struct GlRenderer::State {
     };
 
     bool ready = false;
-    GLuint lit = 0, flat = 0;
-    GLint litMvp = -1, litNormal = -1, litColor = -1, litToLight = -1, litLightColor = -1, litAmbient = -1,
-          litTex = -1, flatMvp = -1, flatTex = -1;
+    struct Lit {
+        GLuint program = 0;
+        GLint mvp = -1, normal = -1, color = -1, toLight = -1, lightColor = -1, ambient = -1, tex = -1;
+    };
+    Lit plain, textured;  // untextured meshes skip the texture fetch
+    GLuint flat = 0;
+    GLint flatMvp = -1, flatTex = -1;
     Mesh meshes[5];
     GLuint streamVao = 0, streamVbo = 0;
     GLuint white = 0, dot = 0;
@@ -261,17 +270,21 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
     State& s = *s_;
-    s.lit = link(kLitVs, kLitFs, error);
-    if (!s.lit) return false;
-    s.flat = link(kFlatVs, kFlatFs, error);
+    for (State::Lit* lit : {&s.plain, &s.textured}) {
+        lit->program = link(kLitVs, kLitFs, lit == &s.textured ? "#define TEXTURED 1\n" : "", error);
+        if (!lit->program) return false;
+        lit->mvp = glGetUniformLocation(lit->program, "uMvp");
+        lit->normal = glGetUniformLocation(lit->program, "uNormalMat");
+        lit->color = glGetUniformLocation(lit->program, "uColor");
+        lit->toLight = glGetUniformLocation(lit->program, "uToLight");
+        lit->lightColor = glGetUniformLocation(lit->program, "uLightColor");
+        lit->ambient = glGetUniformLocation(lit->program, "uAmbient");
+        lit->tex = glGetUniformLocation(lit->program, "uTex");
+        glUseProgram(lit->program);
+        glUniform1i(lit->tex, 0);
+    }
+    s.flat = link(kFlatVs, kFlatFs, "", error);
     if (!s.flat) return false;
-    s.litMvp = glGetUniformLocation(s.lit, "uMvp");
-    s.litNormal = glGetUniformLocation(s.lit, "uNormalMat");
-    s.litColor = glGetUniformLocation(s.lit, "uColor");
-    s.litToLight = glGetUniformLocation(s.lit, "uToLight");
-    s.litLightColor = glGetUniformLocation(s.lit, "uLightColor");
-    s.litAmbient = glGetUniformLocation(s.lit, "uAmbient");
-    s.litTex = glGetUniformLocation(s.lit, "uTex");
     s.flatMvp = glGetUniformLocation(s.flat, "uMvp");
     s.flatTex = glGetUniformLocation(s.flat, "uTex");
 
@@ -326,8 +339,6 @@ bool GlRenderer::init(std::string& error) {
         }
     s.dot = s.makeTexture(kDot, kDot, dot);
 
-    glUseProgram(s.lit);
-    glUniform1i(s.litTex, 0);
     glUseProgram(s.flat);
     glUniform1i(s.flatTex, 0);
     glUseProgram(0);
@@ -342,7 +353,8 @@ bool GlRenderer::init(std::string& error) {
 
 void GlRenderer::release() {
     State& s = *s_;
-    if (s.lit) glDeleteProgram(s.lit);
+    if (s.plain.program) glDeleteProgram(s.plain.program);
+    if (s.textured.program) glDeleteProgram(s.textured.program);
     if (s.flat) glDeleteProgram(s.flat);
     for (State::Mesh& m : s.meshes) {
         if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -408,10 +420,13 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         // inward; the mirror into GL's right-handed view space turns front faces counter-clockwise.
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
-        glUseProgram(s.lit);
-        glUniform3f(s.litToLight, toLight.x, toLight.y, toLight.z);
-        glUniform3f(s.litLightColor, lc.r * li, lc.g * li, lc.b * li);
-        glUniform3f(s.litAmbient, amb.r, amb.g, amb.b);
+        for (const State::Lit* lit : {&s.plain, &s.textured}) {
+            glUseProgram(lit->program);
+            glUniform3f(lit->toLight, toLight.x, toLight.y, toLight.z);
+            glUniform3f(lit->lightColor, lc.r * li, lc.g * li, lc.b * li);
+            glUniform3f(lit->ambient, amb.r, amb.g, amb.b);
+        }
+        GLuint current = s.textured.program;
         glActiveTexture(GL_TEXTURE0);
 
         s.blended.clear();
@@ -420,10 +435,15 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             const Mat4 mvp = vp * model;
             float nm[9];
             normalMatrix(model, nm);
-            glUniformMatrix4fv(s.litMvp, 1, GL_FALSE, mvp.m);
-            glUniformMatrix3fv(s.litNormal, 1, GL_FALSE, nm);
-            glUniform4f(s.litColor, mr.color.r, mr.color.g, mr.color.b, mr.color.a);
-            glBindTexture(GL_TEXTURE_2D, s.textureFor(mr.texture));
+            const State::Lit& lit = mr.texture ? s.textured : s.plain;
+            if (current != lit.program) {
+                glUseProgram(lit.program);
+                current = lit.program;
+            }
+            glUniformMatrix4fv(lit.mvp, 1, GL_FALSE, mvp.m);
+            glUniformMatrix3fv(lit.normal, 1, GL_FALSE, nm);
+            glUniform4f(lit.color, mr.color.r, mr.color.g, mr.color.b, mr.color.a);
+            if (mr.texture) glBindTexture(GL_TEXTURE_2D, s.textureFor(mr.texture));
             const State::Mesh& m = s.meshes[static_cast<int>(mr.mesh)];
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
@@ -446,7 +466,7 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (const State::Pending& p : s.blended) {
             if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) {
-                glUseProgram(s.lit);
+                current = 0;  // the sprite path switched programs
                 glDepthMask(GL_FALSE);
                 drawMesh(*mr);
                 glDepthMask(GL_TRUE);

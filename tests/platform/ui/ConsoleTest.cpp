@@ -49,6 +49,11 @@ TEST_F(ConsoleTest, DumpListsShownViewsWithTheirVisibleTextsAndButtons) {
                                                       {"handler":"Screen.clickShop","interactable":false}])"));
     play->gameObject().setActive(false);
     EXPECT_EQ(dumpScreen()["views"][0]["buttons"].size(), 1u);
+
+    // Broken UTF-8 in a text does not break the dump.
+    auto* broken = element("Broken", {100, 100}, {100, 40}, &menu->gameObject())->gameObject().addComponent<Text>();
+    broken->setText("x\xff");
+    EXPECT_EQ(dumpScreen()["views"][0]["texts"][1], "x\uFFFD");
 }
 
 TEST_F(ConsoleTest, PressClicksThroughTheRealPointerPathOnTheNextFrames) {

@@ -169,6 +169,7 @@ struct GlRenderer::State {
         GLuint name = 0;
         std::uint32_t version = 0;
         bool linear = true;
+        bool translucent = false;  // some pixel is not fully opaque
     };
     struct Pending {  // a blended world draw, sorted far to near
         float depth;
@@ -209,6 +210,13 @@ struct GlRenderer::State {
             slot.version = t->version();
             slot.linear = t->linearFilter;
             slot.source = t;
+            slot.translucent = false;
+            const auto& px = t->pixels();
+            for (std::size_t i = 3; i < px.size(); i += 4)
+                if (px[i] != 255) {
+                    slot.translucent = true;
+                    break;
+                }
         }
         return slot.name;
     }
@@ -224,6 +232,13 @@ struct GlRenderer::State {
                 ++it;
             }
         }
+    }
+
+    /// Uploads when needed; true when the picture has see-through pixels.
+    bool translucent(const std::shared_ptr<Texture>& t) {
+        if (!t) return false;
+        textureFor(t);
+        return textures[t->id()].translucent;
     }
 
     GLuint makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
@@ -451,7 +466,7 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         for (const Renderable* r : world.renderables()) {
             if (!r->visible || !r->isActiveAndEnabled()) continue;
             const auto* mr = dynamic_cast<const MeshRenderer*>(r);
-            if (mr && mr->color.a >= 0.999f) {
+            if (mr && mr->color.a >= 0.999f && !s.translucent(mr->texture)) {
                 drawMesh(*mr);
             } else {
                 const float depth = dot(r->transform().position() - eye, camForward);

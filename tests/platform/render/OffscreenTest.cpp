@@ -71,6 +71,19 @@ TEST_F(OffscreenTest, SceneShowsLitMeshesWhereTheCameraProjectsThemWithOverlaysO
     MeshRenderer* hidden = mesh(MeshKind::Sphere, {0, 1.5f, 6}, 1, {1, 1, 1, 1});
     hidden->visible = false;
 
+    // A textured box: magenta over cyan on every face, and a see-through one in front of the sky.
+    auto stripes = std::make_shared<Texture>(1, 2, "stripes");
+    stripes->setPixel(0, 0, Color(1, 0, 1, 1));
+    stripes->setPixel(0, 1, Color(0, 1, 1, 1));
+    stripes->linearFilter = false;
+    MeshRenderer* crate = mesh(MeshKind::Box, {-1.5f, 1.8f, 6}, 1.2f, Color::white());
+    crate->texture = stripes;
+    auto glass = std::make_shared<Texture>(1, 1, "glass");
+    glass->fill(Color(1, 1, 1, 0.5f));
+    MeshRenderer* pane = mesh(MeshKind::Plane, {1.5f, 1.8f, 6}, 1.2f, Color(1, 0, 0, 1));
+    pane->transform().setEulerAngles({-90, 0, 0});  // stood up, facing the camera
+    pane->texture = glass;
+
     auto tex = std::make_shared<Texture>(2, 2, "sign");
     tex->fill(Color(1, 1, 0, 1));
     tex->linearFilter = false;
@@ -80,10 +93,6 @@ TEST_F(OffscreenTest, SceneShowsLitMeshesWhereTheCameraProjectsThemWithOverlaysO
     sign->sprite->pixelsPerUnit = 2;  // one unit across
 
     // A 2D layer: a 128 px square at the lower-left corner, magenta on top, cyan below.
-    auto stripes = std::make_shared<Texture>(1, 2, "stripes");
-    stripes->setPixel(0, 0, Color(1, 0, 1, 1));
-    stripes->setPixel(0, 1, Color(0, 1, 1, 1));
-    stripes->linearFilter = false;
     engine.service<Overlays2D>().add(0, [stripes](DrawList2D& list) {
         const Color w = Color::white();
         const Vertex2D v[6] = {{{0, 0}, {0, 1}, w},     {{128, 0}, {1, 1}, w}, {{128, 128}, {1, 0}, w},
@@ -114,6 +123,9 @@ TEST_F(OffscreenTest, SceneShowsLitMeshesWhereTheCameraProjectsThemWithOverlaysO
         {"ball facing the camera", at(img, ballAt), {0, 1, 0, 1}},
         {"sprite", at(img, camera->worldToCanvas(signObj->transform().position())), {1, 1, 0, 1}},
         {"hidden mesh leaves the sky", at(img, camera->worldToCanvas({0, 1.5f, 6})), kSky},
+        {"textured box, upper face", at(img, camera->worldToCanvas({-1.5f, 2.2f, 5.4f})), {1, 0, 1, 1}},
+        {"textured box, lower face", at(img, camera->worldToCanvas({-1.5f, 1.4f, 5.4f})), {0, 1, 1, 1}},
+        {"half see-through red pane over the sky", at(img, camera->worldToCanvas({1.5f, 1.8f, 6})), {0.5f, 0, 0.5f, 1}},
         {"top-right corner is sky", img.pixel(img.width - 2, 1), kSky},
         {"overlay top half", at(img, {64, 100, 0}), {1, 0, 1, 1}},
         {"overlay bottom half", at(img, {64, 20, 0}), {0, 1, 1, 1}},

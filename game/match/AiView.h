@@ -1,0 +1,82 @@
+// The opponent: a decision timer that looks at the ball and jumps, running that keeps it 0.5
+// behind the ball, a smash hand, and the win and loss poses.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class Animator;
+class Rigidbody;
+class Transform;
+struct PhysicsMaterial;
+}  // namespace platform
+
+class AiHandView;
+
+class AiView : public platform::Component {
+public:
+    platform::Animator* m_ani = nullptr;
+    platform::Rigidbody* m_body = nullptr;
+    platform::Transform* m_bodyBg = nullptr;
+    bool m_isJump = false;
+    bool m_isCanMove = true;
+    bool m_isCanMoveBack = true;
+    AiHandView* m_handObj = nullptr;
+    platform::Vec3 m_handInitPos{};
+    float CrossfadeVal = 0.05f;
+    std::shared_ptr<platform::PhysicsMaterial> m_skin;
+    /// Model data: seconds into the jump at which the model's swing calls DoHand (the moment its
+    /// "SJump" pose raises the arm); below 0 the model never swings.
+    float m_handEventTime = -1.0f;
+
+    static inline const std::vector<std::string> m_readyAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_sipJumpAniStrs{"SJump"};
+    static inline const std::vector<std::string> m_atkJumpAniStrs{"AJump"};
+    static inline const std::vector<std::string> m_walkAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_walkBackAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_runAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_runBackAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_winAniStrs{"Win"};
+    static inline const std::vector<std::string> m_faileAniStrs{"Faile"};
+    static constexpr float m_minVal = 0.02f;
+    static constexpr float m_maxVal = 0.2f;
+
+    static std::string getReadyStr() { return m_readyAniStrs.front(); }
+    static std::string getSipJumpStr() { return m_sipJumpAniStrs.front(); }
+    static std::string getAtkJumpStr() { return m_atkJumpAniStrs.front(); }
+    static std::string getWalkStr() { return m_walkAniStrs.front(); }
+    static std::string getWalkBackStr() { return m_walkBackAniStrs.front(); }
+    static std::string getRunStr() { return m_runAniStrs.front(); }
+    static std::string getRunBackStr() { return m_runBackAniStrs.front(); }
+    static std::string getWinStr() { return m_winAniStrs.front(); }
+    static std::string getFaileStr() { return m_faileAniStrs.front(); }
+
+    void DoInit();
+    void loopAi();
+    void DoJump();
+    void DoHand();
+    void closeHand();
+    void speedHand();
+    void doWin();
+    void doFail();
+    void startFire();
+    void endFire();
+
+    /// The jump limit (out of 10) for a ball in front, by the player's league opponent counter.
+    static int jumpLimit(int missInd);
+    /// Whether a decision jumps: `draw` is the uniform value used for the chance.
+    static bool decideJump(float bx, float ax, float by, int missInd, float draw);
+    /// Velocity change along x for one running step.
+    static float pullStep(float d, bool isJump, bool canMove, bool canMoveBack, float speedTimes);
+
+    void awake() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const platform::Collision& collision) override;
+    const platform::MethodTable& methods() const override;
+
+private:
+    void crossFade(const std::string& state);
+};

@@ -1,0 +1,87 @@
+// The player's character: one input (a tap jumps), automatic running under the ball, the attack
+// jump that opens the smash hand, and the win and loss poses.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class Animator;
+class Rigidbody;
+class GameObject;
+class Transform;
+struct PhysicsMaterial;
+}  // namespace platform
+
+class PlayerHandView;
+
+class PlayerView : public platform::Component {
+public:
+    platform::Animator* m_Ani = nullptr;
+    platform::Rigidbody* m_body = nullptr;
+    bool m_isJump = false;
+    bool m_isCanMove = true;       ///< may run towards the net
+    bool m_isCanMoveBack = true;   ///< may run away from the net
+    PlayerHandView* m_handObj = nullptr;
+    platform::Vec3 m_handInitPos{};
+    bool m_isDoPlay = false;       ///< jumped this rally: the running target moves 0.5 back
+    float CrossfadeVal = 0.05f;
+    platform::GameObject* m_fg = nullptr;     ///< shown for the first 3 s of a rally
+    platform::Transform* m_bodyBg = nullptr;  ///< the model's turning root
+    int m_handNum = 0;
+    bool m_isCanHand = false;
+    std::shared_ptr<platform::PhysicsMaterial> m_skin;
+
+    static inline const std::vector<std::string> m_readyAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_sipJumpAniStrs{"SJump"};
+    static inline const std::vector<std::string> m_atkJumpAniStrs{"AJump"};
+    static inline const std::vector<std::string> m_walkAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_walkBackAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_runAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_runBackAniStrs{"Idle"};
+    static inline const std::vector<std::string> m_winAniStrs{"Win"};
+    static inline const std::vector<std::string> m_faileAniStrs{"Faile"};
+    static constexpr float m_minVal = 0.05f;  ///< dead zone of the running rule
+    static constexpr float m_maxVal = 0.2f;   ///< cap of the running rule
+
+    static std::string getReadyStr() { return m_readyAniStrs.front(); }
+    static std::string getSipJumpStr() { return m_sipJumpAniStrs.front(); }
+    static std::string getAtkJumpStr() { return m_atkJumpAniStrs.front(); }
+    static std::string getWalkStr() { return m_walkAniStrs.front(); }
+    static std::string getWalkBackStr() { return m_walkBackAniStrs.front(); }
+    static std::string getRunStr() { return m_runAniStrs.front(); }
+    static std::string getRunBackStr() { return m_runBackAniStrs.front(); }
+    static std::string getWinStr() { return m_winAniStrs.front(); }
+    static std::string getFaileStr() { return m_faileAniStrs.front(); }
+
+    void DoInit();
+    void EndInit();
+    void DoJump();
+    void DoHand();
+    void speedHand();
+    void DoDown();
+    void doWin();
+    void doFail();
+    void startFire();
+    void endFire();
+    // The smash sequence's three moments.
+    void openHand();
+    void strikeHand();
+    void closeHand();
+
+    /// Attack jump rule: the ball near the net and at least 1.5 in front of the character.
+    static bool isAttack(float ballX, float selfX) { return ballX < 0.5f && ballX < selfX - 1.5f; }
+    /// Velocity change along x for one running step (0 when nothing moves).
+    static float pullStep(float d, bool isJump, bool canMove, bool canMoveBack);
+
+    void awake() override;
+    void fixedUpdate() override;
+    void onCollisionEnter(const platform::Collision& collision) override;
+    const platform::MethodTable& methods() const override;
+
+private:
+    void crossFade(const std::string& state);
+    unsigned handSequence_ = 0;
+};

@@ -22,7 +22,7 @@ void Canvas::refresh() {
     nodes_.clear();
     graphics_.clear();
     if (!isActiveAndEnabled()) return;
-    visit(gameObject(), UiRect::frame(), {0, 0, kReferenceWidth, kReferenceHeight});
+    visit(gameObject(), nullptr, {0, 0, kReferenceWidth, kReferenceHeight});
 }
 
 namespace {
@@ -49,28 +49,41 @@ Rect clipTo(const UiPlacement& where, const Rect& clip) {
 
 }  // namespace
 
-void Canvas::visit(GameObject& object, const UiPlacement& where, Rect clip) {
-    if (auto* mask = object.getComponent<RectMask>(); mask && mask->enabled()) clip = clipTo(where, clip);
+void Canvas::visit(GameObject& object, const UiPlacement* parent, Rect clip) {
+    // One pass over the components finds everything this node needs.
+    const UiRect* rect = nullptr;
+    bool masked = false;
     Node node;
     node.object = &object;
-    node.where = where;
-    node.clip = clip;
     node.firstGraphic = static_cast<int>(graphics_.size());
     for (const auto& c : object.components()) {
-        if (!c->alive() || !c->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-            g->setClip(clip);
+        if (!c->alive()) continue;
+        Component* comp = c.get();
+        if (parent && dynamic_cast<Canvas*>(comp)) {  // a canvas of its own draws itself
+            graphics_.resize(static_cast<std::size_t>(node.firstGraphic));
+            return;
+        }
+        if (auto* r = dynamic_cast<UiRect*>(comp)) {
+            if (!rect) rect = r;
+        } else if (!comp->enabled()) {
+            continue;
+        } else if (auto* g = dynamic_cast<Graphic*>(comp)) {
             graphics_.push_back(g);
             if (!node.raycaster && g->raycastTarget()) node.raycaster = g;
+        } else if (dynamic_cast<RectMask*>(comp)) {
+            masked = true;
         }
     }
+    node.where = parent ? UiRect::placeChild(*parent, object.transform(), rect) : UiRect::frame();
+    if (masked) clip = clipTo(node.where, clip);
+    node.clip = clip;
     node.endGraphic = static_cast<int>(graphics_.size());
+    for (int i = node.firstGraphic; i < node.endGraphic; ++i) graphics_[static_cast<std::size_t>(i)]->setClip(clip);
     nodes_.push_back(node);
     for (Transform* child : object.transform().children()) {
         GameObject& o = child->gameObject();
         if (!o.alive() || !o.activeInHierarchy()) continue;
-        if (o.getComponent<Canvas>()) continue;  // a canvas of its own draws itself
-        visit(o, UiRect::placeChild(where, *child, o.getComponent<UiRect>()), clip);
+        visit(o, &node.where, clip);
     }
 }
 

@@ -43,7 +43,8 @@ public:
     void onDisable() override;
 
 private:
-    void visit(GameObject& object, const UiPlacement& where, Rect clip);
+    /// `parent` is nullptr for the canvas itself.
+    void visit(GameObject& object, const UiPlacement* parent, Rect clip);
 
     int sortOrder_ = 0;
     std::vector<Node> nodes_;

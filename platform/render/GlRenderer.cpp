@@ -22,8 +22,9 @@
 namespace platform {
 namespace {
 
-// The bodies stay within GLSL ES 3.00; only the version line is desktop's.
-constexpr const char* kVersion = "#version 330 core\n";
+// The bodies are written once for GLSL 3.30 and GLSL ES 3.00; only the version line differs.
+constexpr const char* kDesktopVersion = "#version 330 core\n";
+constexpr const char* kEsVersion = "#version 300 es\n";
 
 // Lit per vertex: on a software rasteriser the per-pixel work is what a frame costs, and the
 // primitives are round enough for it not to show.
@@ -91,9 +92,9 @@ struct FlatVertex {
     float x, y, z, u, v, r, g, b, a;
 };
 
-GLuint compile(GLenum type, const char* defines, const char* body, std::string& error) {
+GLuint compile(GLenum type, const char* version, const char* defines, const char* body, std::string& error) {
     const GLuint s = glCreateShader(type);
-    const char* parts[] = {kVersion, defines, body};
+    const char* parts[] = {version, defines, body};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -108,10 +109,10 @@ GLuint compile(GLenum type, const char* defines, const char* body, std::string& 
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, const char* defines, std::string& error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, defines, vs, error);
+GLuint link(const char* version, const char* vs, const char* fs, const char* defines, std::string& error) {
+    const GLuint v = compile(GL_VERTEX_SHADER, version, defines, vs, error);
     if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, defines, fs, error);
+    const GLuint f = compile(GL_FRAGMENT_SHADER, version, defines, fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -285,8 +286,14 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(std::string& error) {
     State& s = *s_;
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        error = "no current GL context";
+        return false;
+    }
+    const char* shaderVersion = std::strncmp(version, "OpenGL ES", 9) == 0 ? kEsVersion : kDesktopVersion;
     for (State::Lit* lit : {&s.plain, &s.textured}) {
-        lit->program = link(kLitVs, kLitFs, lit == &s.textured ? "#define TEXTURED 1\n" : "", error);
+        lit->program = link(shaderVersion, kLitVs, kLitFs, lit == &s.textured ? "#define TEXTURED 1\n" : "", error);
         if (!lit->program) return false;
         lit->mvp = glGetUniformLocation(lit->program, "uMvp");
         lit->normal = glGetUniformLocation(lit->program, "uNormalMat");
@@ -298,7 +305,7 @@ bool GlRenderer::init(std::string& error) {
         glUseProgram(lit->program);
         glUniform1i(lit->tex, 0);
     }
-    s.flat = link(kFlatVs, kFlatFs, "", error);
+    s.flat = link(shaderVersion, kFlatVs, kFlatFs, "", error);
     if (!s.flat) return false;
     s.flatMvp = glGetUniformLocation(s.flat, "uMvp");
     s.flatTex = glGetUniformLocation(s.flat, "uTex");

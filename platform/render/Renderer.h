@@ -42,8 +42,12 @@ public:
 /// Draws nothing and touches no graphics library: what --headless runs with.
 std::unique_ptr<Renderer> makeNullRenderer();
 
+/// Desktop OpenGL 3.3 core, or OpenGL ES 3.0 (what a phone has; the same shaders run on both).
+enum class OffscreenApi { Gl33, Gles3 };
+
 /// Draws into an offscreen buffer of the given size through EGL with no display (Mesa's
 /// llvmpipe works). nullptr, with `error` set, when no GL context can be made.
-std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, std::string& error);
+std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, std::string& error,
+                                                OffscreenApi api = OffscreenApi::Gl33);
 
 }  // namespace platform

@@ -60,7 +60,7 @@ public:
         eglTerminate(display_);
     }
 
-    bool open(int width, int height, std::string& error) {
+    bool open(int width, int height, bool gles, std::string& error) {
         if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
             error = "offscreen size " + std::to_string(width) + "x" + std::to_string(height) + " is out of range";
             return false;
@@ -79,22 +79,25 @@ public:
             display_ = EGL_NO_DISPLAY;
             return false;
         }
-        if (!eglBindAPI(EGL_OPENGL_API)) {
-            error = "EGL has no desktop OpenGL";
+        if (!eglBindAPI(gles ? EGL_OPENGL_ES_API : EGL_OPENGL_API)) {
+            error = gles ? "EGL has no OpenGL ES" : "EGL has no desktop OpenGL";
             return false;
         }
-        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                        EGL_BLUE_SIZE, 8, EGL_NONE};
+        const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, gles ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+                                        EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         eglChooseConfig(display_, configAttribs, &config, 1, &count);
-        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+        const EGLint desktopAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                          EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                          EGL_NONE};
+        const EGLint esAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+        const EGLint* contextAttribs = gles ? esAttribs : desktopAttribs;
         // Surfaceless contexts need no config where EGL_KHR_no_config_context is offered.
         context_ = eglCreateContext(display_, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
         if (context_ == EGL_NO_CONTEXT) {
-            error = std::string("cannot make an OpenGL 3.3 context (") + eglErrorName(eglGetError()) + ")";
+            error = std::string("cannot make an ") + (gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " context (" +
+                    eglErrorName(eglGetError()) + ")";
             return false;
         }
         if (!makeCurrent()) {
@@ -151,9 +154,9 @@ private:
 
 std::unique_ptr<Renderer> makeNullRenderer() { return std::make_unique<NullRenderer>(); }
 
-std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, std::string& error) {
+std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, std::string& error, OffscreenApi api) {
     auto r = std::make_unique<OffscreenRenderer>();
-    if (!r->open(width, height, error)) {
+    if (!r->open(width, height, api == OffscreenApi::Gles3, error)) {
         Log::warning("renderer: offscreen path unavailable: " + error);
         return nullptr;
     }

@@ -133,6 +133,27 @@ TEST_F(OffscreenTest, SceneShowsLitMeshesWhereTheCameraProjectsThemWithOverlaysO
     for (const Check& c : checks) EXPECT_TRUE(near(c.got, c.want)) << c.what << ": got " << str(c.got);
 }
 
+TEST_F(OffscreenTest, SameShadersDrawTheSamePictureOnOpenGlEs3) {
+    mesh(MeshKind::Box, {-1, 0, 4}, 1, {1, 0, 0, 1});
+    auto* ball = mesh(MeshKind::Sphere, {1, 0, 4}, 1, {0, 1, 0, 1});
+    ball->texture = std::make_shared<Texture>(2, 2, "white");
+    ball->texture->fill(Color::white());
+    std::string error;
+    auto gl = makeOffscreenRenderer(160, 90, error);
+    ASSERT_NE(gl, nullptr) << error;
+    auto es = makeOffscreenRenderer(160, 90, error, OffscreenApi::Gles3);
+    ASSERT_NE(es, nullptr) << error;
+    const FrameImage a = gl->capture(engine), b = es->capture(engine);
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i)
+        if (std::abs(int{a.rgba[i]} - int{b.rgba[i]}) > 3) ++differing;
+    EXPECT_LT(differing, static_cast<int>(a.rgba.size() / 100));
+    EXPECT_TRUE(near(b.pixel(80, 45), kSky)) << str(b.pixel(80, 45));
+    EXPECT_TRUE(near(at(b, camera->worldToCanvas({-1, 0, 3.5f})), {1, 0, 0, 1}));
+    EXPECT_TRUE(near(at(b, camera->worldToCanvas({1, 0, 3.5f})), {0, 1, 0, 1}));
+}
+
 TEST_F(OffscreenTest, SquareTargetGetsBarsAboveAndBelowTheFrame) {
     mesh(MeshKind::Box, {0, 0, 3}, 1, {1, 0, 0, 1});
     std::string error;

@@ -196,6 +196,12 @@ struct GlRenderer::State {
 
     GLuint textureFor(const std::shared_ptr<Texture>& t) {
         if (!t) return white;
+        if (t->width() <= 0 || t->height() <= 0 ||
+            t->pixels().size() < static_cast<std::size_t>(t->width()) * t->height() * 4) {
+            Log::once(LogLevel::Warning, "gl-bad-texture-" + std::to_string(t->id()),
+                      "renderer: texture '" + t->name() + "' has fewer pixels than its size; drawn plain");
+            return white;
+        }
         Tex& slot = textures[t->id()];
         if (!slot.name) glGenTextures(1, &slot.name);
         if (slot.version != t->version() || slot.linear != t->linearFilter || slot.source.expired()) {
@@ -239,7 +245,8 @@ struct GlRenderer::State {
     bool translucent(const std::shared_ptr<Texture>& t) {
         if (!t) return false;
         textureFor(t);
-        return textures[t->id()].translucent;
+        const auto it = textures.find(t->id());
+        return it != textures.end() && it->second.translucent;
     }
 
     GLuint makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
@@ -466,7 +473,9 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             glUniformMatrix3fv(lit.normal, 1, GL_FALSE, nm);
             glUniform4f(lit.color, mr.color.r, mr.color.g, mr.color.b, mr.color.a);
             if (mr.texture) glBindTexture(GL_TEXTURE_2D, s.textureFor(mr.texture));
-            const State::Mesh& m = s.meshes[static_cast<int>(mr.mesh)];
+            const auto kind = static_cast<std::size_t>(mr.mesh);
+            if (kind >= std::size(s.meshes)) return;
+            const State::Mesh& m = s.meshes[kind];
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
         };
@@ -493,7 +502,9 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                 drawMesh(*mr);
                 glDepthMask(GL_TRUE);
             } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(p.what)) {
-                if (!sr->sprite || !sr->sprite->texture) continue;
+                if (!sr->sprite || !sr->sprite->texture || sr->sprite->texture->width() <= 0 ||
+                    sr->sprite->texture->height() <= 0)
+                    continue;
                 const Sprite& sp = *sr->sprite;
                 const Texture& tex = *sp.texture;
                 const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;

@@ -8,6 +8,7 @@
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/Overlay2D.h"
@@ -165,6 +166,20 @@ TEST_F(OffscreenTest, SquareTargetGetsBarsAboveAndBelowTheFrame) {
     EXPECT_TRUE(near(img.pixel(5, 190), Color::black())) << str(img.pixel(5, 190));
     EXPECT_TRUE(near(img.pixel(5, 60), kSky)) << str(img.pixel(5, 60));
     EXPECT_TRUE(near(img.pixel(100, 100), {1, 0, 0, 1})) << str(img.pixel(100, 100));
+}
+
+TEST_F(OffscreenTest, TextureWithTooFewPixelsIsDrawnPlainWithOneWarning) {
+    MeshRenderer* box = mesh(MeshKind::Box, {0, 0, 3}, 1, {1, 0, 0, 1});
+    box->texture = std::make_shared<Texture>(64, 64, "broken");
+    box->texture->editPixels().resize(10);
+    std::string error;
+    auto renderer = makeOffscreenRenderer(64, 36, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    LogCapture log;
+    renderer->capture(engine);
+    const FrameImage img = renderer->capture(engine);
+    EXPECT_TRUE(near(img.pixel(32, 18), {1, 0, 0, 1})) << str(img.pixel(32, 18));
+    EXPECT_EQ(log.count("texture 'broken' has fewer pixels"), 1);
 }
 
 TEST_F(OffscreenTest, NoCameraDrawsOnlyOverlaysOverADarkFrame) {

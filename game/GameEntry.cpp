@@ -8,6 +8,7 @@
 #include "game/shell/Persistence.h"
 #include "game/shell/EventsMgr.h"
 #include "game/shell/GameConsole.h"
+#include "game/shell/GameManager.h"
 #include "game/shell/Singleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,7 @@ void install(platform::Engine& engine) {
 }
 
 void shutdown() {
+    GameManager::saveOnQuit();
     Util::SingletonRegistry::deposeAll();
     Engine::EventsMgr::Depose();
     AudioManager::reset();

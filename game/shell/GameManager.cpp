@@ -31,6 +31,10 @@ void GameManager::OnPause() {
     save.SaveDate();
 }
 
+void GameManager::saveOnQuit() {
+    if (auto* game = Existing(); game && game->m_UserInfo) game->OnPause();
+}
+
 void GameManager::initGame() { m_userPoint = m_aiPoint = 0; }
 void GameManager::saveGame() { m_aiPoint -= 1; }
 int GameManager::getLeagueNow() const { return m_UserInfo->m_leagueLvStep; }

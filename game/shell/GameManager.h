@@ -27,6 +27,9 @@ public:
     void LoadData();
     /// Makes the profile durable.
     void OnPause();
+    /// A clean quit stores the record, so nothing paid or won since the last save is lost;
+    /// does nothing when the game state was never loaded.
+    static void saveOnQuit();
 
     void initGame();
     void saveGame();

@@ -1,0 +1,118 @@
+#include "game/economy/TipsView.h"
+
+#include <array>
+
+#include "game/economy/LaterScreens.h"
+#include "game/resources/ResourcesLoad.h"
+#include "game/shell/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+std::string TipsView::ballPicture(int ind) {
+    static const std::array<const char*, 6> named = {"volley_s", "socc_s", "chick_s", "base_s", "bas_s", "pig_s"};
+    static const std::array<const char*, 10> late = {"Beachball", "china", "earth",  "qwl",  "panda",
+                                                     "pokemon",   "pumpkin", "ROBOT", "socc", "Sphere"};
+    const std::string root = "Texture/Ui/shop/item/";
+    if (ind >= 0 && ind < 6) return root + named[static_cast<std::size_t>(ind)];
+    if (ind >= 6 && ind < 18) return root + "ball/" + std::to_string(ind - 5);
+    if (ind >= 18 && ind < 28) return root + "ball/" + late[static_cast<std::size_t>(ind - 18)];
+    return {};
+}
+
+void TipsView::showView() {
+    gameObject().setActive(true);
+    if (m_tipsBg1) m_tipsBg1->setActive(false);
+    if (m_tipsBg2) m_tipsBg2->setActive(false);
+    if (m_tipTp == 1) {
+        WinDoScale2();
+        if (m_moneyTxt) m_moneyTxt->setText(std::to_string(m_rwNum));
+    } else {
+        WinDoScale1();
+        std::string path = ballPicture(m_rwInd);
+        if (path.empty())
+            platform::Log::error(platform::strCat("TipsView: no ball ", m_rwInd));
+        else if (m_playerImg)
+            m_playerImg->setSprite(ResourcesLoad::Load<platform::Sprite>(path));
+    }
+    GameManager::Instance().OnPause();
+}
+
+void TipsView::popIn(platform::GameObject* panel) {
+    if (!panel) return;
+    panel->setActive(true);
+    panel->transform().setLocalScale({0.01f, 0.01f, 0.01f});
+    platform::tween::scale(panel->transform(), 1.0f, 0.3f).setEase(platform::Ease::OutBack);
+}
+
+void TipsView::WinDoScale1() { popIn(m_tipsBg1); }
+void TipsView::WinDoScale2() { popIn(m_tipsBg2); }
+
+void TipsView::clickGetPlayer() {
+    auto& game = GameManager::Instance();
+    game.addBallSkin(m_rwInd);
+    game.OnPause();
+    clickBack();
+}
+
+void TipsView::clickGetMoney() {
+    clickBack();
+    auto& game = GameManager::Instance();
+    game.addCoins(m_rwNum);
+    game.OnPause();
+}
+
+void TipsView::clickAdGetMoney() {
+    LaterScreens::adLoader("ShowAdIsLoading");
+    ShowAds(8);
+}
+
+void TipsView::clickBack() { gameObject().setActive(false); }
+
+void TipsView::ShowAds(int type) {
+    currentAdType = type;
+    isCurrentAdRequestCompleted = false;
+    LaterScreens::loadRewarded(*this, type);
+}
+
+void TipsView::ShowCurrentRewardAd(int adType) { LaterScreens::showRewarded(*this, adType); }
+
+void TipsView::rewardEarned(int adType) {
+    if (isCurrentAdRequestCompleted) return;
+    GetAdStatus(true, "loading_complete", adType);
+    isCurrentAdRequestCompleted = true;
+}
+
+void TipsView::GetAdStatus(bool status, const std::string& type, int adType) {
+    if (status && type == "loading_complete") {
+        // Both kinds pay the tripled coins here: the panel only ever asks for kind 8.
+        (void)adType;
+        LaterScreens::adLoader("CloseAdLoaderView");
+        clickBack();
+        auto& game = GameManager::Instance();
+        game.addCoins(m_rwNum * 3);
+        game.OnPause();
+        return;
+    }
+    if (type == "loading_failed" || type == "loading_success_failed") LaterScreens::adLoader("ShowNoAdAvailalbe");
+}
+
+const platform::MethodTable& TipsView::methods() const {
+    static const platform::MethodTable table(Component::methods(), {
+        platform::method("showView", &TipsView::showView),
+        platform::method("clickGetPlayer", &TipsView::clickGetPlayer),
+        platform::method("clickGetMoney", &TipsView::clickGetMoney),
+        platform::method("clickAdGetMoney", &TipsView::clickAdGetMoney),
+        platform::method("clickBack", &TipsView::clickBack),
+        platform::method("WinDoScale1", &TipsView::WinDoScale1),
+        platform::method("WinDoScale2", &TipsView::WinDoScale2),
+        platform::method("ShowAds", &TipsView::ShowAds),
+        platform::method("ShowCurrentRewardAd", &TipsView::ShowCurrentRewardAd),
+        platform::method("rewardEarned", &TipsView::rewardEarned),
+        platform::method("GetAdStatus", &TipsView::GetAdStatus),
+    });
+    return table;
+}

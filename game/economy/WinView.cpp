@@ -1,0 +1,133 @@
+#include "game/economy/WinView.h"
+
+#include "game/economy/LaterScreens.h"
+#include "game/economy/MissionManager.h"
+#include "game/economy/TipsView.h"
+#include "game/resources/AudioManager.h"
+#include "game/resources/ResourcesLoad.h"
+#include "game/shell/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+void WinView::showView() {
+    if (m_effBg) m_effBg->setActive(true);
+    gameObject().setActive(true);
+    AudioManager::PlayEffectAudio("win", false, false);
+    if (m_coinTxt) m_coinTxt->setText(platform::strCat("+", m_coins));
+    m_skinInd = GameManager::Instance().randBallSkin();
+    if (m_SkinBtn) m_SkinBtn->setActive(false);
+    if (m_skinInd > 0) {
+        if (m_SkinImg) m_SkinImg->setSprite(ResourcesLoad::Load<platform::Sprite>(TipsView::ballPicture(m_skinInd)));
+        if (m_SkinBtn) m_SkinBtn->setActive(true);
+    }
+    playEf();
+}
+
+void WinView::playEf() {
+    platform::Transform* parts[] = {m_ScaleView1, m_ScaleView2, m_ScaleView3, m_ScaleView4, m_ScaleView5};
+    auto seq = platform::tween::sequence();
+    for (int i = 0; i < 5; ++i) {
+        if (!parts[i]) continue;
+        parts[i]->setLocalScale({0, 0, 0});
+        seq.insert(0.05f * static_cast<float>(i), platform::tween::scale(*parts[i], 1.0f, 0.2f));
+    }
+}
+
+void WinView::getBtn() {
+    clickClose();
+    auto& game = GameManager::Instance();
+    game.addCoins(m_coins);
+    LaterScreens::useTools(m_gameMode == 1 ? "杯赛胜利插屏" : "联赛胜利插屏");
+    game.OnPause();
+}
+
+void WinView::adBtn() {
+    LaterScreens::adLoader("ShowAdIsLoading");
+    ShowAds(8);
+}
+
+void WinView::clickSkin() {
+    LaterScreens::adLoader("ShowAdIsLoading");
+    ShowAds(9);
+}
+
+void WinView::clickClose() {
+    LaterScreens::leaveMatch();
+    if (m_gameMode == 1) {
+        LaterScreens::cupResult(true);
+    } else {
+        MissionManager::Instance().addMissionVal(0, 1);
+        LaterScreens::stepLeague();
+        GameManager::Instance().m_UserInfo->m_missInd += 1;
+    }
+    gameObject().setActive(false);
+    if (m_effBg) m_effBg->setActive(false);
+}
+
+void WinView::ShowAds(int type) {
+    currentAdType = type;
+    isCurrentAdRequestCompleted = false;
+    LaterScreens::loadRewarded(*this, type);
+}
+
+void WinView::ShowCurrentRewardAd(int adType) { LaterScreens::showRewarded(*this, adType); }
+
+void WinView::rewardEarned(int adType) {
+    if (isCurrentAdRequestCompleted) return;
+    GetAdStatus(true, "loading_complete", adType);
+    isCurrentAdRequestCompleted = true;
+}
+
+void WinView::GetAdStatus(bool status, const std::string& type, int adType) {
+    if (status && type == "loading_complete") {
+        if (adType == 8)
+            tripleReward();
+        else
+            ballReward();
+        return;
+    }
+    if (type == "loading_failed" || type == "loading_success_failed") LaterScreens::adLoader("ShowNoAdAvailalbe");
+}
+
+void WinView::tripleReward() {
+    LaterScreens::adLoader("CloseAdLoaderView");
+    auto& game = GameManager::Instance();
+    MissionManager::Instance().addMissionVal(2, 1);
+    game.addCoins(m_coins * 3);
+    clickClose();
+    // Kept at once: a player who quits after the advert must not lose the coins or the win.
+    game.OnPause();
+}
+
+void WinView::ballReward() {
+    LaterScreens::adLoader("CloseAdLoaderView");
+    if (m_SkinBtn) m_SkinBtn->setActive(false);
+    if (m_TipsView) {
+        m_TipsView->m_tipTp = 0;
+        m_TipsView->m_rwInd = m_skinInd;
+        m_TipsView->showView();
+    } else {
+        platform::Log::error("WinView: no prize panel for the free ball");
+    }
+    GameManager::Instance().OnPause();
+}
+
+const platform::MethodTable& WinView::methods() const {
+    static const platform::MethodTable table(Component::methods(), {
+        platform::method("showView", &WinView::showView),
+        platform::method("getBtn", &WinView::getBtn),
+        platform::method("adBtn", &WinView::adBtn),
+        platform::method("clickClose", &WinView::clickClose),
+        platform::method("clickSkin", &WinView::clickSkin),
+        platform::method("playEf", &WinView::playEf),
+        platform::method("ShowAds", &WinView::ShowAds),
+        platform::method("ShowCurrentRewardAd", &WinView::ShowCurrentRewardAd),
+        platform::method("rewardEarned", &WinView::rewardEarned),
+        platform::method("GetAdStatus", &WinView::GetAdStatus),
+    });
+    return table;
+}

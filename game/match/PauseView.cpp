@@ -1,0 +1,87 @@
+#include "game/match/PauseView.h"
+
+#include "game/economy/LaterScreens.h"
+#include "game/match/MainGameView.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "platform/tween/TransformTweens.h"
+
+namespace {
+void setShown(platform::GameObject* go, bool on) {
+    if (go) go->setActive(on);
+}
+}  // namespace
+
+void PauseView::showView() {
+    gameObject().setActive(true);
+    setShown(m_resBtn, false);
+    setShown(m_quiteBtn, false);
+    setShown(m_giveupBtn, false);
+    if (m_gameMode == 1) {
+        setShown(m_giveupBtn, true);
+    } else {
+        setShown(m_resBtn, true);
+        setShown(m_quiteBtn, true);
+    }
+}
+
+void PauseView::resumeAndHide() {
+    platform::Time::setTimeScale(1);
+    gameObject().setActive(false);
+}
+
+void PauseView::clickClose() { resumeAndHide(); }
+
+void PauseView::clickRestart() {
+    LaterScreens::reportGamePlayed();
+    resumeAndHide();
+    if (auto* match = MainGameView::get()) {
+        match->initGameView();
+        match->startGameView();
+    } else {
+        platform::Log::once(platform::LogLevel::Warning, "PauseView.noMatch", "PauseView: no match view to restart");
+    }
+}
+
+void PauseView::clickQuite() {
+    resumeAndHide();
+    LaterScreens::leaveMatch();
+    LaterScreens::menu("showView");
+    LaterScreens::useTools("主页插屏");
+}
+
+void PauseView::clickGiveUp() {
+    resumeAndHide();
+    LaterScreens::leaveMatch();
+    LaterScreens::menu("showView");
+    LaterScreens::cupResult(false);
+    LaterScreens::useTools("杯赛放弃插屏");
+}
+
+void PauseView::playEf() {
+    platform::Transform* parts[] = {m_ScaleView1, m_ScaleView2, m_ScaleView3, m_ScaleView4, m_ScaleView5};
+    const float starts[] = {0, 0.05f, 0.1f, 0.1f, 0.15f};
+    auto seq = platform::tween::sequence();
+    for (int i = 0; i < 5; ++i) {
+        if (!parts[i]) continue;
+        parts[i]->setLocalScale({0, 0, 0});
+        seq.insert(starts[i], platform::tween::scale(*parts[i], 1.0f, 0.2f));
+    }
+}
+
+void PauseView::update() {
+    if (platform::Input::get().getKeyDown(platform::Key::Escape)) clickClose();
+}
+
+const platform::MethodTable& PauseView::methods() const {
+    static const platform::MethodTable table(Component::methods(), {
+        platform::method("showView", &PauseView::showView),
+        platform::method("clickClose", &PauseView::clickClose),
+        platform::method("clickRestart", &PauseView::clickRestart),
+        platform::method("clickQuite", &PauseView::clickQuite),
+        platform::method("clickGiveUp", &PauseView::clickGiveUp),
+        platform::method("playEf", &PauseView::playEf),
+    });
+    return table;
+}

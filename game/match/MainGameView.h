@@ -36,6 +36,7 @@ public:
     int m_aiInd = 0;              ///< roster index of the cup opponent
     int m_obState = 0;            ///< last rally for the audience: 0 none, 1 player, 2 opponent
     int m_moneyVal = 0;           ///< coins a cup match offers on its result screen
+    double m_matchStartTime = -1; ///< game time of the last startGameView, for the console
 
     // Actors, re-created every rally.
     platform::Ref<BallView> m_ballView;
@@ -132,6 +133,10 @@ public:
     void readyAd() {}
     void setBtnTp(bool) {}
     void showSuperView() {}
+
+    /// Coins the result screen offers: a cup match's m_moneyVal either way, else the league
+    /// value for a win and half of it (truncated) for a loss.
+    int resultCoins(bool isWin) const;
 
     /// The ball path for ball number n (1-based): "Prefab/Game/ball_01" ... "Prefab/Game/ball_28".
     static std::string ballPath(int n);

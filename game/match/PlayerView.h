@@ -83,5 +83,4 @@ public:
 
 private:
     void crossFade(const std::string& state);
-    unsigned handSequence_ = 0;
 };

@@ -1,0 +1,167 @@
+#include "game/match/BallView.h"
+
+#include "game/career/MainMenuView.h"
+#include "game/match/AiView.h"
+#include "game/match/MainGameView.h"
+#include "game/match/PlayerView.h"
+#include "game/resources/AudioManager.h"
+#include "game/resources/ResourcesLoad.h"
+#include "platform/assets/Prefab.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+
+using platform::Vec3;
+
+namespace {
+
+struct StrikeEffect {
+    const char* tag;
+    Vec3 offset;
+    float scale;
+    Vec3 rotation;
+    float grow;
+};
+
+// Where the ball strikes the net and the arena, a small flash faces the surface it hit.
+constexpr StrikeEffect kStrikes[] = {
+    {"plattop", {0, 0.6f, 0}, 0.7f, {90, 0, 0}, 0.9f},
+    {"platleft", {-0.65f, 0, 0}, 0.5f, {0, 92, 0}, 0.7f},
+    {"platright", {0.65f, 0, 0}, 0.5f, {0, 88, 0}, 0.7f},
+};
+
+platform::Transform* effectContainer() {
+    MainGameView* view = MainGameView::get();
+    return view ? view->m_effBg : nullptr;
+}
+
+platform::GameObject* spawnEffect(const char* path) {
+    auto prefab = ResourcesLoad::Load<platform::Prefab>(path);
+    return prefab ? prefab->instantiate(effectContainer()) : nullptr;
+}
+
+}  // namespace
+
+Vec3 BallView::stepVelocity(Vec3 v) {
+    const float sq = v.sqrMagnitude();
+    if (sq > kMaxSqrSpeed) v = v * (kMaxSqrSpeed / sq);
+    return v + Vec3{0, kGravityStep, 0};
+}
+
+void BallView::awake() {
+    if (!m_body) m_body = getComponent<platform::Rigidbody>();
+    if (auto* sphere = getComponent<platform::SphereCollider>()) m_skin = sphere->sharedMaterial();
+    if (m_body) m_body->setAngularVelocity({0, -0.5f, 0.8f});
+}
+
+bool BallView::isBurning() const { return m_fireBall && m_fireBall->activeSelf(); }
+
+void BallView::starPlay() {
+    m_isStart = true;
+    m_isEf = false;
+    if (m_norBall) m_norBall->setActive(true);
+    if (m_fireBall) m_fireBall->setActive(false);
+    invokeRepeating("loopTimes", 0.1f, 0.2f);
+}
+
+void BallView::fixedUpdate() {
+    if (!m_isStart || !m_body) return;
+    m_body->addForce({0, kGravityStep, 0}, platform::ForceMode::VelocityChange);
+    // Fold back excessive speed: the faster the ball, the slower it comes out.
+    const Vec3 v = m_body->velocity();
+    const float sq = v.sqrMagnitude();
+    if (sq > kMaxSqrSpeed) m_body->setVelocity(v * (kMaxSqrSpeed / sq));
+}
+
+void BallView::loopTimes() {
+    if (!m_isStart || !m_body) return;
+    if (m_body->velocity().sqrMagnitude() < kSlowSqrSpeed) {
+        if (++m_minSpeedTimes >= kSlowChecks) {
+            cancelInvoke("loopTimes");
+            if (MainGameView* view = MainGameView::get()) view->downBall(&transform());
+        }
+    } else {
+        m_minSpeedTimes = 0;
+    }
+}
+
+void BallView::onFire() {
+    if (m_norBall) m_norBall->setActive(false);
+    if (m_fireBall) m_fireBall->setActive(true);
+    m_isEf = true;
+    invoke("setEf", 0.3f);
+    invoke("endFire", 2.0f);
+    AudioManager::PlayEffectAudio("fireball", false, false);
+    if (MainMenuView* menu = MainMenuView::get()) menu->changeView();
+    if (MainGameView* view = MainGameView::get()) {
+        if (auto* p = view->m_PlayerView.get()) p->startFire();
+        if (auto* a = view->m_aiView.get()) a->startFire();
+    }
+    if (m_skin) m_skin->bounciness = 1;
+}
+
+void BallView::setEf() { m_isEf = false; }
+
+void BallView::endFire() {
+    AudioManager::StopAudio("fireball");
+    m_isEf = false;
+    if (m_norBall) m_norBall->setActive(true);
+    if (m_fireBall) m_fireBall->setActive(false);
+    if (MainGameView* view = MainGameView::get()) {
+        if (auto* p = view->m_PlayerView.get()) p->endFire();
+        if (auto* a = view->m_aiView.get()) a->endFire();
+    }
+    if (m_skin) m_skin->bounciness = 0;
+}
+
+void BallView::onCollisionEnter(const platform::Collision& collision) {
+    if (!collision.gameObject) return;
+    const std::string& tag = collision.gameObject->tag();
+    const Vec3 at = transform().position();
+    for (const StrikeEffect& s : kStrikes) {
+        if (tag != s.tag) continue;
+        platform::GameObject* eff = spawnEffect("Prefab/effect/HitEff");
+        if (!eff) return;
+        platform::Transform& t = eff->transform();
+        t.setPosition(at + s.offset);
+        t.setLocalScale({s.scale, s.scale, s.scale});
+        t.setLocalEulerAngles(s.rotation);
+        platform::tween::scale(t, s.grow, 0.5f);
+        if (auto* sprite = eff->getComponentInChildren<platform::SpriteRenderer>()) {
+            platform::tween::to(
+                *sprite, [sprite] { return sprite->color.a; }, [sprite](float a) { sprite->color.a = a; }, 0.0f,
+                0.5f);
+        }
+        return;
+    }
+    if (tag == "Ai" && isBurning() && m_isEf) {
+        m_isEf = false;  // one blast per smash
+        if (!m_body || m_body->velocity().sqrMagnitude() <= 100) return;
+        MainGameView* view = MainGameView::get();
+        if (view) view->showSuperView();
+        platform::GameObject* blast = spawnEffect("Prefab/effect/effect_groundblast");
+        if (!blast) return;
+        blast->transform().setLocalScale({1, 1, 1});
+        blast->transform().setPosition(at);
+        if (auto* ps = blast->getComponentInChildren<platform::ParticleSystem>(); ps && view && view->m_planeWall) {
+            ps->collideWithPlane = true;
+            ps->planePoint = view->m_planeWall->position();
+            ps->planeNormal = view->m_planeWall->up();
+        }
+    }
+}
+
+const platform::MethodTable& BallView::methods() const {
+    static const platform::MethodTable table(Component::methods(), {
+        platform::method("starPlay", &BallView::starPlay),
+        platform::method("onFire", &BallView::onFire),
+        platform::method("setEf", &BallView::setEf),
+        platform::method("endFire", &BallView::endFire),
+        platform::method("loopTimes", &BallView::loopTimes),
+    });
+    return table;
+}

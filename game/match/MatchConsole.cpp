@@ -1,0 +1,116 @@
+#include "game/match/MatchConsole.h"
+
+#include <cmath>
+
+#include "game/match/AiView.h"
+#include "game/match/BallView.h"
+#include "game/match/MainGameView.h"
+#include "game/match/PlayerView.h"
+#include "game/shell/GameManager.h"
+#include "platform/core/Automation.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/json/Json.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace match {
+
+namespace {
+
+platform::Json vec(platform::Vec3 v) { return platform::Json::array({v.x, v.y, v.z}); }
+
+platform::Json body(platform::Component* c, platform::Rigidbody* rb) {
+    if (!c) return nullptr;
+    platform::Json j;
+    j["position"] = vec(c->transform().position());
+    j["velocity"] = vec(rb ? rb->velocity() : platform::Vec3{});
+    return j;
+}
+
+bool readInt(const std::string& word, int& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stoi(word, &used);
+        return used == word.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string matchDumpJson() {
+    platform::Json m;
+    MainGameView* view = MainGameView::get();
+    const GameManager* gm = GameManager::Existing();
+    m["m_userPoint"] = gm ? gm->m_userPoint : 0;
+    m["m_aiPoint"] = gm ? gm->m_aiPoint : 0;
+    m["timeScale"] = platform::Time::timeScale();
+    if (!view) {
+        m["view"] = nullptr;
+        return platform::dumpJson(platform::Json{{"match", m}});
+    }
+    m["m_isEnd"] = view->m_isEnd;
+    m["m_isStartGame"] = view->m_isStartGame;
+    m["m_isDown"] = view->m_isDown;
+    m["m_isPlayerWon"] = view->m_isPlayerWon;
+    m["m_gameMode"] = view->m_gameMode;
+    m["m_obState"] = view->m_obState;
+    m["canPlay"] = view->canPlay();
+    m["time"] = view->m_matchStartTime < 0 ? 0.0 : platform::Time::time() - view->m_matchStartTime;
+    BallView* ball = view->m_ballView.get();
+    platform::Json b = body(ball, ball ? ball->m_body : nullptr);
+    if (ball) {
+        b["tag"] = ball->gameObject().tag();
+        b["burning"] = ball->isBurning();
+        b["m_isStart"] = ball->m_isStart;
+    }
+    m["ball"] = b;
+    PlayerView* player = view->m_PlayerView.get();
+    platform::Json p = body(player, player ? player->m_body : nullptr);
+    if (player) {
+        p["m_isJump"] = player->m_isJump;
+        p["m_handNum"] = player->m_handNum;
+    }
+    m["player"] = p;
+    AiView* ai = view->m_aiView.get();
+    platform::Json a = body(ai, ai ? ai->m_body : nullptr);
+    if (ai) a["m_isJump"] = ai->m_isJump;
+    m["ai"] = a;
+    return platform::dumpJson(platform::Json{{"match", m}});
+}
+
+void registerMatchConsole() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    platform::Automation::addDumpSection("match", [] { return matchDumpJson(); });
+    platform::Automation::addCondition(
+        "score", "score P A   the match stands at P points for the player, A for the opponent",
+        [](const platform::Automation::Args& args, std::string& error) {
+            int p = 0, a = 0;
+            if (args.size() != 2 || !readInt(args[0], p) || !readInt(args[1], a)) {
+                error = "needs two whole numbers P A";
+                return false;
+            }
+            const GameManager* gm = GameManager::Existing();
+            return gm && gm->m_userPoint == p && gm->m_aiPoint == a;
+        });
+    platform::Automation::addCondition(
+        "rally_over", "rally_over   the rally in play has been decided",
+        [](const platform::Automation::Args& args, std::string& error) {
+            if (!args.empty()) error = "takes no arguments";
+            const MainGameView* view = MainGameView::get();
+            return view && view->m_isDown;
+        });
+    platform::Automation::addCondition(
+        "match_over", "match_over   one side has 3 points and the match has ended",
+        [](const platform::Automation::Args& args, std::string& error) {
+            if (!args.empty()) error = "takes no arguments";
+            const MainGameView* view = MainGameView::get();
+            const GameManager* gm = GameManager::Existing();
+            return view && gm && view->m_isEnd && (gm->m_userPoint >= 3 || gm->m_aiPoint >= 3);
+        });
+}
+
+}  // namespace match

@@ -6,39 +6,37 @@
 namespace platform {
 
 void Renderable::onEnable() {
-    tracked_ = false;
+    stepMove_ = {};
+    stepTurn_ = Quat::identity();
+    basePos_ = transform().position();
+    baseRot_ = transform().rotation();
     RenderWorld::get().add(this);
 }
 
 void Renderable::onDisable() { RenderWorld::get().remove(this); }
 
-void Renderable::snapshotAfterStep() {
-    const Transform& t = transform();
-    const Vec3 pos = t.position();
-    const Quat rot = t.rotation();
-    if (!tracked_) {
-        prevPos_ = pos;
-        prevRot_ = rot;
-        tracked_ = true;
-    } else {
-        prevPos_ = currPos_;
-        prevRot_ = currRot_;
-    }
-    currPos_ = pos;
-    currRot_ = rot;
-    version_ = t.poseVersion();
+void Renderable::frameStarted() {
+    // Whatever moved it since the last step (update code, animation) is not step movement.
+    basePos_ = transform().position();
+    baseRot_ = transform().rotation();
 }
 
-void Renderable::forgetIfMovedOutsideSteps() {
-    // Moved by update code (or teleported) since the last step: nothing to blend from.
-    if (tracked_ && transform().poseVersion() != version_) tracked_ = false;
+void Renderable::stepped() {
+    const Vec3 pos = transform().position();
+    const Quat rot = transform().rotation();
+    stepMove_ = pos - basePos_;
+    stepTurn_ = (rot * baseRot_.inverse()).normalized();
+    basePos_ = pos;
+    baseRot_ = rot;
 }
 
 Mat4 Renderable::drawMatrix(float alpha) const {
     const Transform& t = transform();
-    if (!tracked_ || t.poseVersion() != version_ || (prevPos_ == currPos_ && prevRot_ == currRot_))
-        return t.localToWorldMatrix();
-    return Mat4::trs(lerp(prevPos_, currPos_, alpha), slerp(prevRot_, currRot_, alpha), t.lossyScale());
+    const float behind = 1 - clamp01(alpha);
+    if (behind <= 0 || (stepMove_ == Vec3{} && stepTurn_ == Quat::identity())) return t.localToWorldMatrix();
+    const Vec3 pos = t.position() - stepMove_ * behind;
+    const Quat rot = slerp(Quat::identity(), stepTurn_.inverse(), behind) * t.rotation();
+    return Mat4::trs(pos, rot, t.lossyScale());
 }
 
 }  // namespace platform

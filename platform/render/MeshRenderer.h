@@ -10,9 +10,12 @@
 
 namespace platform {
 
-/// Base of everything the renderer draws from the scene. Keeps the pose of the last two fixed
-/// steps so a body moved by physics is drawn between them (smooth at any frame rate), while an
-/// object moved in update or teleported is drawn exactly where it is.
+/// Base of everything the renderer draws from the scene. Physics moves things in fixed steps, so
+/// each renderable remembers how far its world pose moved in the last fixed step and is drawn
+/// that much behind where it is, scaled by how far the frame is into the next step: a body
+/// between its last two step poses, smooth at any frame rate. Movement made outside the steps
+/// (update code, animation, a teleport) is not blended, so an animated part of a stepped body
+/// keeps both its pose and its body's smooth motion.
 class Renderable : public Component {
 public:
     bool visible = true;
@@ -20,19 +23,19 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    /// The world matrix to draw with, `alpha` (0..1) of the way from the previous fixed-step pose
-    /// to the latest one.
+    /// The world matrix to draw with when the frame is `alpha` (0..1) of a step past the last
+    /// fixed step.
     Mat4 drawMatrix(float alpha) const;
 
-    // Called by the render world: after every fixed step, and once at the start of each frame.
-    void snapshotAfterStep();
-    void forgetIfMovedOutsideSteps();
+    // Called by the render world: at the start of each frame and after every fixed step.
+    void frameStarted();
+    void stepped();
 
 private:
-    Vec3 prevPos_, currPos_;
-    Quat prevRot_, currRot_;
-    std::uint64_t version_ = 0;
-    bool tracked_ = false;
+    Vec3 basePos_;            // world pose before the step being measured
+    Quat baseRot_;
+    Vec3 stepMove_;           // world movement in the last fixed step
+    Quat stepTurn_;           // world rotation in the last fixed step
 };
 
 enum class MeshKind : std::uint8_t { Sphere, Capsule, Box, Plane, Cylinder };

@@ -16,10 +16,10 @@ namespace platform {
 RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
     // After the physics of each step (which runs at the default order).
     stepHook_ = engine.addHook(Phase::PhysicsStep, [this] {
-        for (Renderable* r : renderables_) r->snapshotAfterStep();
+        for (Renderable* r : renderables_) r->stepped();
     }, 1000);
     frameStartHook_ = engine.addHook(Phase::Input, [this] {
-        for (Renderable* r : renderables_) r->forgetIfMovedOutsideSteps();
+        for (Renderable* r : renderables_) r->frameStarted();
     }, -1000);
     renderHook_ = engine.addHook(Phase::Render, [this] {
         if (presenter_) presenter_->render(engine_);

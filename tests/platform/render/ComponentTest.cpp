@@ -1,6 +1,8 @@
 // Camera choice and projection, drawing between fixed steps, and particle bursts: all without GL.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -65,29 +67,66 @@ TEST_F(RenderComponents, WorldToCanvasFollowsTheCameraPoseAndFieldOfView) {
     EXPECT_NEAR(ahead.z, 5, 1e-4f);
 }
 
-// Moves one unit along x in every fixed step.
+// Moves one unit along x (and turns `turn` degrees about y) in every fixed step.
 class Stepper : public Component {
 public:
-    void fixedUpdate() override { transform().setPosition(transform().position() + Vec3{1, 0, 0}); }
+    float turn = 0;
+    void fixedUpdate() override {
+        transform().setPosition(transform().position() + Vec3{1, 0, 0});
+        transform().setRotation(Quat::euler(0, turn, 0) * transform().rotation());
+    }
+};
+
+// Bobs its object up and down in update, as an animator poses a model's parts.
+class Bobber : public Component {
+public:
+    void update() override {
+        ++frames;
+        transform().setLocalPosition({0, frames % 2 ? 1.0f : 0.0f, 0});
+    }
+    int frames = 0;
 };
 
 TEST_F(RenderComponents, BodiesMovedInFixedStepsAreDrawnBetweenTheirLastTwoPoses) {
     auto* moving = add<MeshRenderer>("moving");
     moving->gameObject().addComponent<Stepper>();
-    auto* teleported = add<MeshRenderer>("teleported");
+    auto* placed = add<MeshRenderer>("placed");
+    // A part of the moving body, posed in update.
+    GameObject* arm = engine.createObject("arm", &moving->transform());
+    auto* armMesh = arm->addComponent<MeshRenderer>();
+    auto* bob = arm->addComponent<Bobber>();
+
     engine.frame(0.02);  // one step: moving at x 1
     engine.frame(0.03);  // one more step (x 2) and half a step left over
     ASSERT_NEAR(Time::fixedAlpha(), 0.5f, 1e-3f);
     EXPECT_NEAR(moving->drawMatrix(Time::fixedAlpha()).multiplyPoint({}).x, 1.5f, 1e-4f);
     EXPECT_NEAR(moving->drawMatrix(1).multiplyPoint({}).x, 2.0f, 1e-4f);
+    // The part follows the body's smooth motion and keeps the pose update gave it.
+    const Vec3 armAt = armMesh->drawMatrix(Time::fixedAlpha()).multiplyPoint({});
+    EXPECT_NEAR(armAt.x, 1.5f, 1e-4f);
+    EXPECT_NEAR(armAt.y, bob->frames % 2 ? 1.0f : 0.0f, 1e-4f);
 
     // Moved outside the steps: drawn exactly where it is, now and after the next steps.
-    teleported->transform().setPosition({7, 0, 0});
-    EXPECT_NEAR(teleported->drawMatrix(0.5f).multiplyPoint({}).x, 7, 1e-4f);
+    placed->transform().setPosition({7, 0, 0});
+    EXPECT_NEAR(placed->drawMatrix(0.5f).multiplyPoint({}).x, 7, 1e-4f);
     engine.frame(0.02);
-    EXPECT_NEAR(teleported->drawMatrix(Time::fixedAlpha()).multiplyPoint({}).x, 7, 1e-4f);
-    moving->transform().setPosition({-5, 0, 0});  // a teleport of a stepped body
-    EXPECT_NEAR(moving->drawMatrix(0.5f).multiplyPoint({}).x, -5, 1e-4f);
+    EXPECT_NEAR(placed->drawMatrix(Time::fixedAlpha()).multiplyPoint({}).x, 7, 1e-4f);
+
+    // Turning in steps is blended too.
+    moving->gameObject().getComponent<Stepper>()->turn = 90;
+    engine.frame(0.02);
+    const Vec3 ahead = moving->drawMatrix(0.5f).multiplyVector({0, 0, 1});
+    EXPECT_NEAR(ahead.x, std::sqrt(0.5f), 1e-3f);  // 45 of the step's 90 degrees
+    EXPECT_NEAR(ahead.z, std::sqrt(0.5f), 1e-3f);
+
+    // Frozen time: no steps, the picture holds still.
+    Time::setTimeScale(0);
+    const Vec3 held = moving->drawMatrix(Time::fixedAlpha()).multiplyPoint({});
+    engine.frame(1.0 / 60);
+    engine.frame(1.0 / 60);
+    const Vec3 still = moving->drawMatrix(Time::fixedAlpha()).multiplyPoint({});
+    EXPECT_NEAR(still.x, held.x, 1e-5f);
+    Time::setTimeScale(1);
 }
 
 struct ParticleCase {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/json/Json.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/TransformTweens.h"
@@ -19,6 +21,42 @@ constexpr float kShotSeconds = 0.05f;
 constexpr float kSlowAt = 0.2f, kSlowScale = 0.4f, kFullSpeedAt = 0.8f, kCentreBackAt = 1.3f;
 // How long a clear line of sight must hold before the zoom returns to the distance it had.
 constexpr double kHitRecheckSeconds = 0.4;
+Json vec(Vec3 v) { return Json::array({jsonFloat(v.x), jsonFloat(v.y), jsonFloat(v.z)}); }
+
+/// `dump camera`: where the match camera stands, what it follows and how it is posed.
+std::string cameraDumpJson() {
+    Engine* e = Engine::tryCurrent();
+    rg_CameraOrbit* o = e ? e->findObjectOfType<rg_CameraOrbit>() : nullptr;
+    if (!o) return R"({"camera":null})";
+    Transform& t = o->transform();
+    Camera* cam = o->GetCamera();
+    GameObject* following = o->following();
+    Json c = {
+        {"position", vec(t.position())},
+        {"euler", vec(t.eulerAngles())},
+        {"fieldOfView", cam ? Json(jsonFloat(cam->fieldOfView)) : Json(nullptr)},
+        {"following", following ? Json(following->name()) : Json(nullptr)},
+        {"m_InitPos", vec(o->m_InitPos)},
+        {"Distance", jsonFloat(o->Distance)},
+        {"horizontal", jsonFloat(o->horizontal)},
+        {"vertical", jsonFloat(o->vertical)},
+        {"LerpSpeed", jsonFloat(o->LerpSpeed)},
+        {"MovementType", o->MovementType},
+        {"FadeAlpha", jsonFloat(o->FadeAlpha)},
+        {"moveOffset", o->m_moveOffset ? vec(o->m_moveOffset->localPosition()) : Json(nullptr)},
+        {"rotaOffset", o->m_rotaOffset ? vec(o->m_rotaOffset->localEulerAngles()) : Json(nullptr)},
+    };
+    return dumpJson(Json{{"camera", c}});
+}
+
+void registerCameraDumpOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Automation::addDumpSection("camera", [] { return cameraDumpJson(); });
+}
+// `dump camera` answers (null) before the rig is built too.
+const bool g_cameraDumpRegistered = (registerCameraDumpOnce(), true);
 }  // namespace
 
 void rg_CameraOrbit::awake() {

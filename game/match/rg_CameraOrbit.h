@@ -142,6 +142,8 @@ public:
     void FovControl();
     void InputControl();
     void ClearTarget() { Target.reset(); }
+    /// The object the switch routine hands over (the last one given to SetTarget), or nullptr.
+    platform::GameObject* following() const { return switchTo_.get(); }
     /// Whether the rotate input (per RotateInputKey) is held this frame / was released this frame.
     bool RotateInputHeld() const;
     bool RotateInputReleased() const;

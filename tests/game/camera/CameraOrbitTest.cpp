@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "game/match/rg_CameraOrbit.h"
+#include "platform/core/Automation.h"
 #include "platform/core/Log.h"
+#include "platform/json/Json.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -375,6 +377,26 @@ TEST_F(CameraOrbitTest, AutoRotationDriftsTheWantedYawTheWayItIsTold) {
         platform::destroy(r.ball);
         frames(1);
     }
+}
+
+TEST_F(CameraOrbitTest, TheConsoleDumpTellsWhatTheRigFollowsAndWhereItStands) {
+    auto dumpCamera = [] {
+        auto sections = Automation::dumpSections("camera");
+        EXPECT_EQ(sections.size(), 1u);
+        return sections.empty() ? Json() : parseJson(sections[0]()).value;
+    };
+    EXPECT_TRUE(dumpCamera()["camera"].is_null());
+    CameraRig r = CameraRig::make();
+    frames(1);
+    r.orbit->setInitPos(&r.home->transform());
+    r.orbit->SetTarget(&r.ball->transform());
+    r.ball->transform().setPosition({1, 2, 0});
+    frames(4);
+    const Json c = dumpCamera()["camera"];
+    EXPECT_EQ(c["following"], "ball");
+    EXPECT_NEAR(c["position"][0].get<float>(), 1, 1e-4f);
+    EXPECT_NEAR(c["m_InitPos"][2].get<float>(), -5, 1e-6f);
+    EXPECT_EQ(c["fieldOfView"].get<float>(), 179);
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST_F(CameraPosesTest, TheCentreShotSlowsTheGameForOneAndAHalfSecondsAndComesBa
     frames(1);
     r.move->setLocalPosition({0, 2.3f, 0});
     r.rota->setLocalEulerAngles({9.08f, 0.07f, 0});
+    const double startedAt = Time::time();
     r.orbit->DoRotateCenter();
     frames(6);
     expectNear(r.move->localPosition(), Vec3{8.5f, 4.3f, 3});
@@ -116,6 +117,8 @@ TEST_F(CameraPosesTest, TheCentreShotSlowsTheGameForOneAndAHalfSecondsAndComesBa
         if (slow && Time::timeScale() == 1 && gameAtFullSpeedAgain < 0) gameAtFullSpeedAgain = Time::time();
     }
     EXPECT_NEAR(slowReal, 1.5, 2.0 / 60);
+    // Full speed again 0.8 s of game time after the shot began.
+    EXPECT_NEAR(gameAtFullSpeedAgain - startedAt, 0.8, 2.0 / 60);
     EXPECT_EQ(Time::timeScale(), 1);
     expectNear(r.move->localPosition(), Vec3{0, 2.3f, 0});
     EXPECT_LT(angle(r.rota->localRotation(), Quat::euler(9.08f, 0.07f, 0)), 0.01f);

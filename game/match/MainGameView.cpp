@@ -358,8 +358,8 @@ void MainGameView::endGame(bool isWin) {
     const int coins = resultCoins(isWin);
     platform::tween::sequence().setTarget(*this).appendInterval(2.0f).appendCallback([isWin, coins] {
         // The result screens come with the career screens; until then the match just ends here.
-        Log::once(LogLevel::Info, "MainGameView.noResult", "no result screen");
-        Log::info(platform::strCat("MainGameView: match ", isWin ? "won" : "lost", ", ", coins, " coins offered"));
+        Log::info(platform::strCat("MainGameView: match ", isWin ? "won" : "lost", ", ", coins,
+                                   " coins offered; no result screen"));
     });
     PlayerView* player = m_PlayerView.get();
     AiView* ai = m_aiView.get();

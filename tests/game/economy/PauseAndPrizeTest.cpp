@@ -1,0 +1,149 @@
+#include "ScreensFixture.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+
+#include <set>
+
+namespace {
+
+using PauseTest = ScreensFixture;
+using PrizePanelTest = ScreensFixture;
+
+void openPause(PauseView& pause, int mode) {
+    pause.m_gameMode = mode;
+    pause.showView();
+    platform::Time::setTimeScale(0);  // as the match controller does
+}
+
+TEST_F(PauseTest, ExitsFollowTheKindOfMatch) {
+    struct Case {
+        int mode;
+        bool restart, quit, giveUp;
+    };
+    for (Case c : {Case{0, true, true, false}, Case{1, false, false, true}, Case{0, true, true, false}}) {
+        openPause(*screens_.pause, c.mode);
+        EXPECT_EQ(screens_.pause->m_resBtn->activeSelf(), c.restart) << c.mode;
+        EXPECT_EQ(screens_.pause->m_quiteBtn->activeSelf(), c.quit) << c.mode;
+        EXPECT_EQ(screens_.pause->m_giveupBtn->activeSelf(), c.giveUp) << c.mode;
+        screens_.pause->clickClose();
+    }
+}
+
+TEST_F(PauseTest, EveryExitUnfreezesTheGameAndHidesTheDialog) {
+    for (const char* exit : {"clickClose", "clickRestart", "clickQuite", "clickGiveUp"}) {
+        openPause(*screens_.pause, std::string(exit) == "clickGiveUp" ? 1 : 0);
+        frames(1);
+        screens_.pause->call(exit);
+        EXPECT_EQ(platform::Time::timeScale(), 1.0f) << exit;
+        EXPECT_FALSE(screens_.pause->gameObject().activeSelf()) << exit;
+    }
+}
+
+TEST_F(PauseTest, BackKeyResumesAndAPressReachesTheButtons) {
+    openPause(*screens_.pause, 0);
+    frames(2);
+    platform::Input::get().keyDown(platform::Key::Escape);
+    frames(1);
+    platform::Input::get().keyUp(platform::Key::Escape);
+    EXPECT_FALSE(screens_.pause->gameObject().activeSelf());
+    EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+
+    openPause(*screens_.pause, 0);
+    frames(2);
+    press("PauseView.clickClose");
+    EXPECT_FALSE(screens_.pause->gameObject().activeSelf());
+}
+
+TEST_F(PauseTest, RestartReportsAGamePlayedEachTimeAndQuitDoesNot) {
+    platform::LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        openPause(*screens_.pause, 0);
+        frames(2);
+        press("PauseView.clickRestart");
+    }
+    EXPECT_EQ(log.count("game played: not sent"), 2);
+    openPause(*screens_.pause, 0);
+    frames(2);
+    press("PauseView.clickQuite");
+    EXPECT_EQ(log.count("game played: not sent"), 2);
+    EXPECT_TRUE(bridgeHas("主页插屏"));
+}
+
+TEST_F(PauseTest, QuittingOrGivingUpPaysNothingAndKeepsTheLeagueStep) {
+    user().m_coins = 30;
+    user().m_leagueLvStep = 1;
+    game().m_userPoint = 2;
+    openPause(*screens_.pause, 0);
+    screens_.pause->clickQuite();
+    EXPECT_EQ(user().m_coins, 30);
+    EXPECT_EQ(user().m_leagueLvStep, 1);
+    EXPECT_EQ(game().m_userPoint, 0);  // the abandoned match is reset
+
+    auto* cup = platform::GameObject::create("Cup")->addComponent<MatchCupView>();
+    openPause(*screens_.pause, 1);
+    screens_.pause->clickGiveUp();
+    EXPECT_EQ(user().m_coins, 30);
+    EXPECT_TRUE(bridgeHas("杯赛放弃插屏"));
+    EXPECT_EQ(cup->results, std::vector<bool>{false});  // the same loss as one on court
+}
+
+TEST_F(PrizePanelTest, CoinPrizeCollectedOnceOrTripledByAdvert) {
+    TipsView& tips = *screens_.winTips;
+    screens_.win->gameObject().setActive(true);
+    tips.m_tipTp = 1;
+    tips.m_rwNum = 500;
+    tips.showView();
+    frames(30);
+    EXPECT_TRUE(tips.m_tipsBg2->activeSelf());
+    EXPECT_FALSE(tips.m_tipsBg1->activeSelf());
+    tips.clickAdGetMoney();
+    tips.rewardEarned(8);
+    tips.rewardEarned(8);
+    EXPECT_EQ(user().m_coins, 1500);
+    EXPECT_EQ(storedCoins(), 1500);
+    EXPECT_EQ(missions().m_DayVal[1], 0);  // no watched video for the missions
+    EXPECT_FALSE(tips.gameObject().activeSelf());
+
+    tips.showView();
+    frames(30);
+    press("TipsView.clickGetMoney");
+    EXPECT_EQ(user().m_coins, 2000);
+    EXPECT_EQ(storedCoins(), 2000);
+
+    tips.showView();
+    frames(30);
+    press("TipsView.clickBack");
+    EXPECT_EQ(user().m_coins, 2000);
+    EXPECT_FALSE(tips.gameObject().activeSelf());
+}
+
+TEST_F(PrizePanelTest, TakingAnOwnedBallSelectsIt) {
+    TipsView& tips = *screens_.winTips;
+    screens_.win->gameObject().setActive(true);
+    user().m_ballInfos[3] = 1;
+    user().m_ballInd = 0;
+    tips.m_tipTp = 0;
+    tips.m_rwInd = 3;
+    tips.showView();
+    EXPECT_TRUE(tips.m_tipsBg1->activeSelf());
+    tips.clickGetPlayer();
+    EXPECT_EQ(user().m_ballInfos[3], 1);
+    EXPECT_EQ(user().m_ballInd, 3);
+    EXPECT_EQ(stored()["UserData"]["m_ballInd"], 3);
+}
+
+TEST(BallPictures, EveryBallHasItsOwnPicture) {
+    std::set<std::string> seen;
+    for (int i = 0; i < 28; ++i) seen.insert(TipsView::ballPicture(i));
+    EXPECT_EQ(seen.size(), 28u);
+    EXPECT_EQ(TipsView::ballPicture(0), "Texture/Ui/shop/item/volley_s");
+    EXPECT_EQ(TipsView::ballPicture(6), "Texture/Ui/shop/item/ball/1");
+    EXPECT_EQ(TipsView::ballPicture(17), "Texture/Ui/shop/item/ball/12");
+    EXPECT_EQ(TipsView::ballPicture(27), "Texture/Ui/shop/item/ball/Sphere");
+    EXPECT_EQ(TipsView::ballPicture(28), "");
+    EXPECT_EQ(TipsView::ballPicture(-1), "");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "ScreensFixture.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+
+namespace {
+
+class ResultScreensTest : public ScreensFixture {
+protected:
+    /// After a second chance the next rally waits for a tap; tap, 4 s after the loss screen opened.
+    void resumeRally() {
+        frames(120);
+        match_->TapToStart(true);
+        frames(60 * 2);
+    }
+};
+
+TEST_F(ResultScreensTest, CollectAfterALeagueWinPaysThePrizeStepsTheLadderAndCountsTheBattle) {
+    user().m_coins = 50;
+    user().m_leagueLvStep = 0;
+    user().m_missInd = 4;
+    openWin(0, 200);
+    press("WinView.getBtn");
+
+    EXPECT_EQ(user().m_coins, 250);
+    EXPECT_EQ(user().m_leagueLvStep, 1);
+    EXPECT_EQ(user().m_missInd, 5);
+    EXPECT_EQ(missions().m_DayVal[0], 1);
+    EXPECT_EQ(missions().m_AchVal[0], 1);
+    EXPECT_EQ(missions().m_DayVal[1], 0);  // no video
+    EXPECT_FALSE(screens_.win->gameObject().activeSelf());
+    EXPECT_TRUE(bridgeHas("联赛胜利插屏"));
+    auto rec = stored();
+    EXPECT_EQ(rec["UserData"]["m_coins"], 250);
+    EXPECT_EQ(rec["UserData"]["m_leagueLvStep"], 1);
+    EXPECT_EQ(rec["UserData"]["m_missInd"], 5);
+}
+
+TEST_F(ResultScreensTest, CollectAfterACupWinPaysButLeavesTheLeagueAlone) {
+    user().m_leagueLvStep = 1;
+    user().m_missInd = 4;
+    auto* cup = platform::GameObject::create("Cup")->addComponent<MatchCupView>();
+    openWin(1, 350);
+    press("WinView.getBtn");
+    EXPECT_EQ(user().m_coins, 350);
+    EXPECT_EQ(user().m_leagueLvStep, 1);
+    EXPECT_EQ(user().m_missInd, 4);
+    EXPECT_EQ(missions().m_DayVal[0], 0);
+    EXPECT_TRUE(bridgeHas("杯赛胜利插屏"));
+    EXPECT_EQ(storedCoins(), 350);
+    EXPECT_EQ(cup->results, std::vector<bool>{true});
+}
+
+TEST_F(ResultScreensTest, TripleAfterALeagueLossPaysThreeTimesDropsTheStepAndCountsAVideo) {
+    user().m_coins = 10;
+    user().m_leagueLvStep = 3;
+    openFail(0, 100);
+    screens_.fail->clickNo();
+    screens_.fail->adBtn();
+    EXPECT_EQ(screens_.fail->currentAdType, 8);
+    screens_.fail->rewardEarned(8);
+
+    EXPECT_EQ(user().m_coins, 310);
+    EXPECT_EQ(user().m_leagueLvStep, 0);
+    EXPECT_EQ(missions().m_DayVal[1], 1);
+    EXPECT_EQ(missions().m_DayVal[0], 0);
+    EXPECT_EQ(missions().m_AchVal[0], 0);
+    EXPECT_FALSE(screens_.fail->gameObject().activeSelf());
+    // Stored at once: a player who quits now keeps the coins and the step lost.
+    auto rec = stored();
+    EXPECT_EQ(rec["UserData"]["m_coins"], 310);
+    EXPECT_EQ(rec["UserData"]["m_leagueLvStep"], 0);
+    EXPECT_EQ(rec["MissioninData"]["m_DayVal"][1], 1);
+}
+
+TEST_F(ResultScreensTest, TripleAfterAWinIsStoredWithTheWin) {
+    user().m_missInd = 2;
+    openWin(0, 400);
+    screens_.win->adBtn();
+    screens_.win->rewardEarned(8);
+    relaunch();
+    auto& u = *GameManager::Instance().m_UserInfo;
+    EXPECT_EQ(u.m_coins, 1200);
+    EXPECT_EQ(u.m_missInd, 3);
+    EXPECT_EQ(u.m_leagueLvStep, 1);
+}
+
+TEST_F(ResultScreensTest, AdvertRewardReportedTwicePaysOnceAndANewRequestPaysAgain) {
+    openWin(0, 100);
+    screens_.win->adBtn();
+    screens_.win->rewardEarned(8);
+    screens_.win->rewardEarned(8);
+    EXPECT_EQ(user().m_coins, 300);
+    EXPECT_EQ(missions().m_DayVal[1], 1);
+
+    openFail(0, 100);
+    screens_.fail->adBtn();
+    screens_.fail->rewardEarned(8);
+    screens_.fail->rewardEarned(8);
+    EXPECT_EQ(user().m_coins, 600);
+}
+
+TEST_F(ResultScreensTest, FailedAdvertPaysNothingAndTheScreenStaysCollectable) {
+    openWin(0, 100);
+    for (const char* status : {"loading_failed", "loading_success_failed"}) {
+        screens_.win->adBtn();
+        screens_.win->GetAdStatus(false, status, 8);
+        EXPECT_EQ(user().m_coins, 0) << status;
+        EXPECT_TRUE(screens_.win->gameObject().activeSelf()) << status;
+    }
+    // "showing_start" alone pays nothing either.
+    screens_.win->GetAdStatus(true, "showing_start", 8);
+    EXPECT_EQ(user().m_coins, 0);
+    press("WinView.getBtn");
+    EXPECT_EQ(user().m_coins, 100);
+}
+
+TEST_F(ResultScreensTest, FreeBallOpensThePrizePanelAndTheWinIsStillToCollect) {
+    openWin(0, 100);
+    const int ball = screens_.win->m_skinInd;
+    ASSERT_GT(ball, 0);
+    EXPECT_TRUE(screens_.win->m_SkinBtn->activeSelf());
+    screens_.win->clickSkin();
+    EXPECT_EQ(screens_.win->currentAdType, 9);
+    screens_.win->rewardEarned(9);
+    frames(30);
+    EXPECT_FALSE(screens_.win->m_SkinBtn->activeSelf());
+    EXPECT_TRUE(screens_.winTips->gameObject().activeInHierarchy());
+    EXPECT_EQ(screens_.winTips->m_rwInd, ball);
+    EXPECT_EQ(missions().m_DayVal[1], 0);  // the free ball is no watched video
+    press("TipsView.clickGetPlayer");
+    EXPECT_EQ(user().m_ballInfos[static_cast<std::size_t>(ball)], 1);
+    EXPECT_EQ(user().m_ballInd, ball);
+    EXPECT_EQ(stored()["UserData"]["m_ballInd"], ball);
+    EXPECT_TRUE(screens_.win->gameObject().activeSelf());
+    EXPECT_EQ(user().m_coins, 0);
+    press("WinView.getBtn");
+    EXPECT_EQ(user().m_coins, 100);
+}
+
+TEST_F(ResultScreensTest, PlayerOwningEveryBallIsOfferedNone) {
+    std::fill(user().m_ballInfos.begin(), user().m_ballInfos.end(), 1);
+    openWin(0, 100);
+    EXPECT_EQ(screens_.win->m_skinInd, -1);
+    EXPECT_FALSE(screens_.win->m_SkinBtn->activeSelf());
+}
+
+TEST_F(ResultScreensTest, LossScreenTurnsToItsResultPanelAfterTenSecondsOrAtOnceOnDecline) {
+    openFail(0, 100);
+    EXPECT_TRUE(screens_.fail->m_bg->activeSelf());
+    EXPECT_FALSE(screens_.fail->m_bg2->activeSelf());
+    frames(60 * 9);
+    EXPECT_TRUE(screens_.fail->m_bg->activeSelf());
+    EXPECT_LT(screens_.fail->m_efBg->fillAmount(), 0.15f);
+    frames(60 * 1 + 5);
+    EXPECT_FALSE(screens_.fail->m_bg->activeSelf());
+    EXPECT_TRUE(screens_.fail->m_bg2->activeSelf());
+    EXPECT_FALSE(screens_.fail->m_imgBg->activeSelf());
+
+    openFail(0, 100);
+    press("FailView.clickNo");
+    EXPECT_FALSE(screens_.fail->m_bg->activeSelf());
+    EXPECT_TRUE(screens_.fail->m_bg2->activeSelf());
+}
+
+TEST_F(ResultScreensTest, SecondChanceContinuesAtTwoAllWithTheOpponentServing) {
+    user().m_coins = 40;
+    game().m_userPoint = 2;
+    game().m_aiPoint = 3;
+    match_->m_isPlayerWon = false;  // the opponent won the deciding rally
+    openFail(0, 100);
+    press("FailView.clickSave");
+    EXPECT_EQ(screens_.fail->currentAdType, 9);
+    screens_.fail->rewardEarned(9);
+
+    EXPECT_EQ(game().m_userPoint, 2);
+    EXPECT_EQ(game().m_aiPoint, 2);
+    EXPECT_FALSE(match_->m_isPlayerWon);
+    EXPECT_FALSE(screens_.fail->gameObject().activeSelf());
+    EXPECT_EQ(user().m_coins, 40);
+    EXPECT_EQ(missions().m_DayVal[1], 1);
+    EXPECT_EQ(stored()["MissioninData"]["m_DayVal"][1], 1);
+
+    // Its pending end of time finds the screen hidden and changes nothing.
+    resumeRally();
+    frames(60 * 9);
+    EXPECT_TRUE(screens_.fail->m_bg->activeSelf());
+    EXPECT_FALSE(screens_.fail->m_bg2->activeSelf());
+}
+
+TEST_F(ResultScreensTest, NewLossSoonAfterASecondChanceEndsItsOfferEarly) {
+    openFail(0, 100);
+    screens_.fail->clickSave();
+    screens_.fail->rewardEarned(9);
+    resumeRally();
+    openFail(0, 100);  // lost again about 4.5 s after the first loss
+    frames(60 * 6);    // the first opening's 10 s are up
+    EXPECT_TRUE(screens_.fail->m_bg2->activeSelf());
+    EXPECT_FALSE(screens_.fail->m_bg->activeSelf());
+}
+
+TEST_F(ResultScreensTest, CupLossKeepsTheLeagueStepAndLeagueLossDropsIt) {
+    user().m_leagueLvStep = 2;
+    auto* cup = platform::GameObject::create("Cup")->addComponent<MatchCupView>();
+    openFail(1, 150);
+    screens_.fail->clickNo();
+    press("FailView.getBtn");
+    EXPECT_EQ(user().m_leagueLvStep, 2);
+    EXPECT_EQ(user().m_coins, 150);
+    EXPECT_TRUE(bridgeHas("杯赛失败插屏"));
+    EXPECT_EQ(cup->results, std::vector<bool>{false});
+
+    openFail(0, 100);
+    screens_.fail->clickNo();
+    press("FailView.getBtn");
+    EXPECT_EQ(user().m_leagueLvStep, 0);
+    EXPECT_EQ(user().m_coins, 250);
+    EXPECT_TRUE(bridgeHas("联赛失败插屏"));
+    EXPECT_EQ(stored()["UserData"]["m_leagueLvStep"], 0);
+    // Collecting ends the offer for good: no saveEnd is left to fire on a later screen.
+    frames(60 * 11);
+    EXPECT_FALSE(screens_.fail->gameObject().activeSelf());
+}
+
+TEST_F(ResultScreensTest, LeavingAResultScreenPutsTheMatchBackToIdle) {
+    game().m_userPoint = 3;
+    game().m_aiPoint = 1;
+    match_->m_isEnd = true;
+    openWin(0, 100);
+    press("WinView.getBtn");
+    EXPECT_FALSE(match_->m_isEnd);
+    EXPECT_EQ(game().m_userPoint, 0);
+    EXPECT_EQ(game().m_aiPoint, 0);
+}
+
+TEST_F(ResultScreensTest, CleanQuitStoresWhatWasPaidSinceTheLastSave) {
+    game().addCoins(75);
+    user().m_missInd = 9;
+    EXPECT_EQ(store().getString("SaveData", ""), "");
+    relaunch();  // a clean quit and a new start
+    EXPECT_EQ(GameManager::Instance().m_UserInfo->m_coins, 75);
+    EXPECT_EQ(GameManager::Instance().m_UserInfo->m_missInd, 9);
+}
+
+}  // namespace

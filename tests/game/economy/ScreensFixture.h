@@ -1,0 +1,86 @@
+// The result screens as the scene builds them, over a bare match controller, with the game state
+// fresh in a temporary store.
+#pragma once
+
+#include "../GameFixture.h"
+#include "game/economy/FailView.h"
+#include "game/economy/MissionManager.h"
+#include "game/economy/TipsView.h"
+#include "game/economy/WinView.h"
+#include "game/match/MainGameView.h"
+#include "game/match/PauseView.h"
+#include "game/scenes/ResultScreens.h"
+#include "game/shell/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/json/Json.h"
+#include "platform/sdk/host/HostApp.h"
+#include "platform/ui/UiSystem.h"
+
+#include <vector>
+
+namespace {
+/// Stands in for the cup screen: takes the results the screens hand to it by name.
+class MatchCupView : public platform::Component {
+public:
+    std::vector<bool> results;
+    void matchResult(bool isWin) { results.push_back(isWin); }
+    const platform::MethodTable& methods() const override {
+        static const platform::MethodTable table(Component::methods(), {
+            platform::method("matchResult", &MatchCupView::matchResult),
+        });
+        return table;
+    }
+};
+
+}  // namespace
+
+class ScreensFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        platform::HostApp::clear();
+        match_ = platform::GameObject::create("MainGameView")->addComponent<MainGameView>();
+        screens_ = game::scenes::buildResultCanvas(*match_);
+        frames(1);
+    }
+
+    GameManager& game() { return GameManager::Instance(); }
+    UserInfo& user() { return *game().m_UserInfo; }
+    MissionInfo& missions() { return *MissionManager::Instance().m_MissionInfo; }
+
+    /// The record as the store holds it now.
+    platform::Json stored() {
+        auto parsed = platform::parseJson(store().getString("SaveData", "{}"));
+        return parsed.ok ? parsed.value : platform::Json::object();
+    }
+    std::int64_t storedCoins() { return stored()["UserData"]["m_coins"].get<std::int64_t>(); }
+
+    /// Presses a button through the pointer, as a player would, and lets the click land.
+    void press(const std::string& handler) {
+        auto r = platform::UiSystem::get().press(handler);
+        ASSERT_TRUE(r.ok) << handler << ": " << r.error;
+        frames(3);
+    }
+
+    bool bridgeHas(const std::string& event) {
+        for (auto& c : platform::HostApp::calls())
+            if (c.args.size() == 2 && c.args[1] == event) return true;
+        return false;
+    }
+
+    void openWin(int mode, int coins) {
+        screens_.win->m_gameMode = mode;
+        screens_.win->m_coins = coins;
+        screens_.win->showView();
+        frames(30);  // the pop-in settles
+    }
+    void openFail(int mode, int coins) {
+        screens_.fail->m_gameMode = mode;
+        screens_.fail->m_coins = coins;
+        screens_.fail->showView();
+        frames(30);
+    }
+
+    MainGameView* match_ = nullptr;
+    game::scenes::ResultScreens screens_;
+};

@@ -1,5 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderWorld.h"
 
@@ -28,6 +29,11 @@ void Renderable::stepped() {
     stepTurn_ = (rot * baseRot_.inverse()).normalized();
     basePos_ = pos;
     baseRot_ = rot;
+}
+
+Vec3 Renderable::drawPosition() const {
+    const float alpha = RenderWorld::get().interpolate ? Time::fixedAlpha() : 1.0f;
+    return transform().position() - stepMove_ * (1 - clamp01(alpha));
 }
 
 Mat4 Renderable::drawMatrix(float alpha) const {

@@ -26,6 +26,9 @@ public:
     /// The world matrix to draw with when the frame is `alpha` (0..1) of a step past the last
     /// fixed step.
     Mat4 drawMatrix(float alpha) const;
+    /// Where this frame draws it (for a camera that should follow what the player sees rather
+    /// than the physics pose).
+    Vec3 drawPosition() const;
 
     // Called by the render world: at the start of each frame and after every fixed step.
     void frameStarted();

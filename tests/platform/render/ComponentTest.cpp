@@ -101,6 +101,7 @@ TEST_F(RenderComponents, BodiesMovedInFixedStepsAreDrawnBetweenTheirLastTwoPoses
     ASSERT_NEAR(Time::fixedAlpha(), 0.5f, 1e-3f);
     EXPECT_NEAR(moving->drawMatrix(Time::fixedAlpha()).multiplyPoint({}).x, 1.5f, 1e-4f);
     EXPECT_NEAR(moving->drawMatrix(1).multiplyPoint({}).x, 2.0f, 1e-4f);
+    EXPECT_NEAR(moving->drawPosition().x, 1.5f, 1e-4f);
     // The part follows the body's smooth motion and keeps the pose update gave it.
     const Vec3 armAt = armMesh->drawMatrix(Time::fixedAlpha()).multiplyPoint({});
     EXPECT_NEAR(armAt.x, 1.5f, 1e-4f);

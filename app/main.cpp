@@ -12,6 +12,7 @@
 #endif
 #ifdef SPIKE_HAS_WINDOW
 #include "platform/core/Settings.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -62,6 +63,12 @@ int main(int argc, char** argv) {
 #endif
 #ifdef SPIKE_HAS_WINDOW
     c.windowLoop = windowLoop;
+    // `screenshot` draws from the window, or offscreen in headless runs.
+    auto previous = std::move(c.registerAutomation);
+    c.registerAutomation = [previous] {
+        if (previous) previous();
+        platform::registerScreenshotCommand();
+    };
     c.displayAvailable = [] { return platform::Window::displayAvailable(); };
 #endif
     return app::runMain(args, std::move(c), std::cout, std::cerr);

@@ -27,7 +27,7 @@ void buildLoading() {
           platform::Resources::loadSprite("Texture/Ui/match/ball"));
     text(*splash, "Title", "SPIKE RALLY", 96, palette::kSun, anchor::kCenter, {0, 30}, {1000, 120});
     text(*splash, "Tagline", "one tap to jump", 30, palette::kWhite, anchor::kCenter, {0, -50}, {800, 50});
-    view->m_progress = slider(*splash, "Progress", palette::kPanel, palette::kSun, anchor::kBottom, {0, 80}, {640, 18});
+    view->m_progress = slider(*splash, "Progress", palette::kNight, palette::kSun, anchor::kBottom, {0, 80}, {640, 18});
 }
 
 void registerScenes(platform::Engine& engine) {

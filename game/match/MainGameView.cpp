@@ -5,9 +5,12 @@
 
 #include "game/ads/AndroidControl.h"
 #include "game/career/MainMenuView.h"
+#include "game/economy/FailView.h"
+#include "game/economy/WinView.h"
 #include "game/match/AiView.h"
 #include "game/match/BallView.h"
 #include "game/match/MatchConsole.h"
+#include "game/match/PauseView.h"
 #include "game/match/PlayerView.h"
 #include "game/match/rg_CameraOrbit.h"
 #include "game/resources/AudioManager.h"
@@ -93,7 +96,7 @@ void MainGameView::initGameView() {
     m_isStartGame = false;
     m_obState = 0;
     crossFadeOb("ready");
-    if (!m_PauseView) Log::once(LogLevel::Info, "MainGameView.noPause", "MainGameView: no pause dialog yet");
+    hidePause();
     setShown(m_efBg, false);
 
     GameManager& gm = GameManager::Instance();
@@ -333,6 +336,7 @@ void MainGameView::setUp() {
     setShown(m_uiObjView, false);
     m_isEnd = false;
     m_isStartGame = false;
+    hidePause();
     flushScore();
     startGameViewPri();
     cameraTargetBall();
@@ -356,10 +360,23 @@ void MainGameView::endGame(bool isWin) {
     if (m_isEnd) return;
     m_isEnd = true;
     const int coins = resultCoins(isWin);
-    platform::tween::sequence().setTarget(*this).appendInterval(2.0f).appendCallback([isWin, coins] {
-        // The result screens come with the career screens; until then the match just ends here.
-        Log::info(platform::strCat("MainGameView: match ", isWin ? "won" : "lost", ", ", coins,
-                                   " coins offered; no result screen"));
+    platform::Ref<MainGameView> self(this);
+    platform::tween::sequence().setTarget(*this).appendInterval(2.0f).appendCallback([self, isWin, coins] {
+        MainGameView* v = self.get();
+        if (!v) return;
+        Log::info(platform::strCat("MainGameView: match ", isWin ? "won" : "lost", ", ", coins, " coins offered"));
+        if (isWin && v->m_winView) {
+            v->m_winView->m_gameMode = v->m_gameMode;
+            v->m_winView->m_coins = coins;
+            v->m_winView->showView();
+        } else if (!isWin && v->m_failView) {
+            v->m_failView->m_gameMode = v->m_gameMode;
+            v->m_failView->m_coins = coins;
+            v->m_failView->showView();
+        } else {
+            // Without its screen the match simply ends here.
+            Log::info("MainGameView: no result screen");
+        }
     });
     PlayerView* player = m_PlayerView.get();
     AiView* ai = m_aiView.get();
@@ -385,8 +402,17 @@ void MainGameView::saveGame() {
 // ---- input and displays -------------------------------------------------------------------
 
 void MainGameView::clickPause() {
-    Log::once(LogLevel::Info, "MainGameView.noPause", "MainGameView: no pause dialog yet");
+    if (m_PauseView) {
+        m_PauseView->m_gameMode = m_gameMode;
+        m_PauseView->showView();
+    } else {
+        Log::once(LogLevel::Info, "MainGameView.noPause", "MainGameView: no pause dialog");
+    }
     platform::Time::setTimeScale(0);
+}
+
+void MainGameView::hidePause() {
+    if (m_PauseView) m_PauseView->gameObject().setActive(false);
 }
 
 void MainGameView::TapToStart(bool start) {

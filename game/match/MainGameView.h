@@ -20,7 +20,7 @@ class BallView;
 class PlayerView;
 class AiView;
 class rg_CameraOrbit;
-// Screens built later; their references stay empty until then.
+// Screens of the result and pause flow (empty references are checked).
 class WinView;
 class FailView;
 class PauseView;
@@ -65,7 +65,7 @@ public:
     platform::Text* m_vsLeftTxt = nullptr;   ///< the opponent's name
     platform::Text* m_vsRightTxt = nullptr;  ///< text set by the scene
 
-    // Screens (built later).
+    // Screens.
     WinView* m_winView = nullptr;
     FailView* m_failView = nullptr;
     PauseView* m_PauseView = nullptr;
@@ -155,6 +155,7 @@ private:
     void actOnAnswer(int answer);
     void setUp();
     void crossFadeOb(const char* state);
+    void hidePause();
     void emptyContainers();
     void cameraHome();
     void cameraTargetBall();

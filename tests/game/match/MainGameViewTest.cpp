@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "MatchFixture.h"
+#include "game/economy/FailView.h"
+#include "game/economy/WinView.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Text.h"
 
@@ -155,6 +157,47 @@ TEST_F(MainGameViewTest, MatchEndsAtThreeAndSaysThereIsNoResultScreen) {
     EXPECT_TRUE(log.contains("no result screen"));
     view_->endGame(false);  // ended already: nothing changes
     EXPECT_EQ(gm().m_userPoint, 3);
+}
+
+TEST_F(MainGameViewTest, ResultScreenOpensTwoSecondsAfterTheDecidingPoint) {
+    struct Case {
+        bool playerWins;
+        int mode, money, want;
+    } cases[] = {{true, 0, 0, 600}, {false, 0, 0, 300}, {false, 1, 350, 350}};
+    user().m_leagueLv = 3;  // rank C
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.playerWins << " mode " << c.mode);
+        WinView* win = nullptr;
+        FailView* fail = nullptr;
+        {
+            platform::BuildScope scope;
+            win = platform::GameObject::create("WinView")->addComponent<WinView>();
+            fail = platform::GameObject::create("FailView")->addComponent<FailView>();
+        }
+        win->gameObject().setActive(false);
+        fail->gameObject().setActive(false);
+        view_->m_winView = win;
+        view_->m_failView = fail;
+        view_->m_gameMode = c.mode;
+        view_->m_moneyVal = c.money;
+        startRally();
+        gm().m_userPoint = 2;
+        gm().m_aiPoint = 2;
+        ballDownAt(c.playerWins ? -1.0f : 1.0f);
+        seconds(1.9);
+        EXPECT_FALSE(win->gameObject().activeSelf());
+        EXPECT_FALSE(fail->gameObject().activeSelf());
+        seconds(0.2);
+        EXPECT_EQ(win->gameObject().activeSelf(), c.playerWins);
+        EXPECT_EQ(fail->gameObject().activeSelf(), !c.playerWins);
+        EXPECT_EQ(c.playerWins ? win->m_coins : fail->m_coins, c.want);
+        EXPECT_EQ(c.playerWins ? win->m_gameMode : fail->m_gameMode, c.mode);
+        view_->m_winView = nullptr;
+        view_->m_failView = nullptr;
+        platform::destroy(&win->gameObject());
+        platform::destroy(&fail->gameObject());
+        frames(1);
+    }
 }
 
 TEST_F(MainGameViewTest, RankLettersShowOnlyTheLastLetterInItsSlot) {

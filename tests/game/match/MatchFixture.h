@@ -27,6 +27,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -172,6 +173,8 @@ protected:
     }
 
     void buildCourt() {
+        // Heavy enough that a jump comes down in about a second and a half (the ball ignores it).
+        engine_->service<platform::PhysicsWorld>().setGravity({0, -40, 0});
         platform::BuildScope scope;
         floor_ = platform::GameObject::create("floor");
         floor_->transform().setPosition({0, -0.5f, 0});

@@ -9,6 +9,7 @@
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/sdk/ads/AdNetwork.h"
 #include "platform/sdk/host/HostApp.h"
 
 namespace game {
@@ -67,6 +68,7 @@ void registerConsole() {
     if (done) return;
     done = true;
     platform::HostApp::registerAutomation();
+    platform::ads::registerAdsAutomation();
     reachable<AndroidControl>();
     reachable<GameManager>();
     reachable<SaveDataManager>();

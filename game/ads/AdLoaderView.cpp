@@ -104,6 +104,7 @@ struct RewardedAdFlow::State : std::enable_shared_from_this<RewardedAdFlow::Stat
     void ShowAds(int type) {
         currentAdType = type;
         isCurrentAdRequestCompleted = false;
+        lastStatus.clear();
         const std::uint64_t mine = ++request;
         AdmobManager* manager = AdmobManager::instance.get();
         if (!manager)

@@ -76,7 +76,7 @@ public:
     std::shared_ptr<platform::ads::RewardedAd> rewardedAd() const;
     int currentAdType() const;
     bool isCurrentAdRequestCompleted() const;
-    /// The last status string passed to GetAdStatus ("" before any).
+    /// The last status string the current request passed to GetAdStatus ("" before any).
     const std::string& lastStatus() const;
 
     struct State;

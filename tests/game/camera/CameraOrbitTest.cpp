@@ -379,6 +379,55 @@ TEST_F(CameraOrbitTest, AutoRotationDriftsTheWantedYawTheWayItIsTold) {
     }
 }
 
+TEST_F(CameraOrbitTest, TheRotateInputIsTheButtonOrTouchTheRigIsSetTo) {
+    enum Press { Primary, Secondary, Middle, Finger };
+    struct Case {
+        int key;
+        Press press;
+        bool held;
+    };
+    const Case cases[] = {
+        {rg_CameraOrbit::kRotatePrimary, Primary, true},    {rg_CameraOrbit::kRotatePrimary, Secondary, false},
+        {rg_CameraOrbit::kRotateSecondary, Secondary, true}, {rg_CameraOrbit::kRotateSecondary, Primary, false},
+        {rg_CameraOrbit::kRotatePrimaryOrSecondary, Primary, true},
+        {rg_CameraOrbit::kRotatePrimaryOrSecondary, Secondary, true},
+        {rg_CameraOrbit::kRotatePrimaryOrSecondary, Middle, false},
+        {rg_CameraOrbit::kRotateMiddle, Middle, true},       {rg_CameraOrbit::kRotateMiddle, Primary, false},
+        {rg_CameraOrbit::kRotateTouch, Finger, true},        {rg_CameraOrbit::kRotateTouch, Secondary, true},
+        {rg_CameraOrbit::kRotateTouch, Middle, false},
+    };
+    CameraRig r = CameraRig::make();
+    frames(1);
+    Input& in = Input::get();
+    for (const Case& c : cases) {
+        r.orbit->RotateInputKey = c.key;
+        const Vec2 at{640, 360};
+        if (c.press == Finger) in.touchBegin(0, at);
+        else in.pointerDown(static_cast<int>(c.press), at);
+        frames(1);
+        EXPECT_EQ(r.orbit->RotateInputHeld(), c.held) << c.key << " " << c.press;
+        if (c.press == Finger) in.touchEnd(0, at);
+        else in.pointerUp(static_cast<int>(c.press), at);
+        frames(1);
+        EXPECT_FALSE(r.orbit->RotateInputHeld()) << c.key << " " << c.press;
+        EXPECT_EQ(r.orbit->RotateInputReleased(), c.held) << c.key << " " << c.press;
+        frames(1);
+    }
+}
+
+TEST_F(CameraOrbitTest, TouchRotationWithoutATouchAreaIsWarnedAtStart) {
+    LogCapture log;
+    CameraRig::make([](CameraRig& rig) { rig.orbit->RotateInputKey = rg_CameraOrbit::kRotateTouch; });
+    frames(1);
+    EXPECT_TRUE(log.contains("For use  mobile touched be sure to put the 'OrbitTouchArea in the canvas of scene"));
+
+    LogCapture withArea;
+    GameObject::create("OrbitTouchArea");
+    CameraRig::make([](CameraRig& rig) { rig.orbit->RotateInputKey = rg_CameraOrbit::kRotateTouch; });
+    frames(1);
+    EXPECT_FALSE(withArea.contains("OrbitTouchArea"));
+}
+
 TEST_F(CameraOrbitTest, TheConsoleDumpTellsWhatTheRigFollowsAndWhereItStands) {
     auto dumpCamera = [] {
         auto sections = Automation::dumpSections("camera");

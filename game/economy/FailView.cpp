@@ -50,13 +50,11 @@ void FailView::getBtn() {
 }
 
 void FailView::adBtn() {
-    LaterScreens::adLoader("ShowAdIsLoading");
-    ShowAds(8);
+    m_adFlow.Start(RewardedAdFlow::kKindA);
 }
 
 void FailView::clickSave() {
-    LaterScreens::adLoader("ShowAdIsLoading");
-    ShowAds(9);
+    m_adFlow.Start(RewardedAdFlow::kKindB);
 }
 
 void FailView::clickNo() {
@@ -83,33 +81,13 @@ void FailView::clickClose() {
     gameObject().setActive(false);
 }
 
-void FailView::ShowAds(int type) {
-    currentAdType = type;
-    isCurrentAdRequestCompleted = false;
-    LaterScreens::loadRewarded(*this, type);
-}
-
-void FailView::ShowCurrentRewardAd(int adType) { LaterScreens::showRewarded(*this, adType); }
-
-void FailView::rewardEarned(int adType) {
-    if (isCurrentAdRequestCompleted) return;
-    GetAdStatus(true, "loading_complete", adType);
-    isCurrentAdRequestCompleted = true;
-}
-
+void FailView::ShowAds(int type) { m_adFlow.ShowAds(type); }
+void FailView::ShowCurrentRewardAd(int adType) { m_adFlow.ShowCurrentRewardAd(adType); }
 void FailView::GetAdStatus(bool status, const std::string& type, int adType) {
-    if (status && type == "loading_complete") {
-        if (adType == 8)
-            tripleReward();
-        else
-            secondChanceReward();
-        return;
-    }
-    if (type == "loading_failed" || type == "loading_success_failed") LaterScreens::adLoader("ShowNoAdAvailalbe");
+    m_adFlow.GetAdStatus(status, type, adType);
 }
 
 void FailView::tripleReward() {
-    LaterScreens::adLoader("CloseAdLoaderView");
     auto& game = GameManager::Instance();
     MissionManager::Instance().addMissionVal(2, 1);
     game.addCoins(m_coins * 3);
@@ -119,7 +97,6 @@ void FailView::tripleReward() {
 }
 
 void FailView::secondChanceReward() {
-    LaterScreens::adLoader("CloseAdLoaderView");
     MissionManager::Instance().addMissionVal(2, 1);
     if (auto* match = MainGameView::get())
         match->saveGame();
@@ -143,7 +120,6 @@ const platform::MethodTable& FailView::methods() const {
         platform::method("clickSkin", &FailView::clickSkin),
         platform::method("ShowAds", &FailView::ShowAds),
         platform::method("ShowCurrentRewardAd", &FailView::ShowCurrentRewardAd),
-        platform::method("rewardEarned", &FailView::rewardEarned),
         platform::method("GetAdStatus", &FailView::GetAdStatus),
     });
     return table;

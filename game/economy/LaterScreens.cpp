@@ -47,18 +47,6 @@ void cupResult(bool isWin) {
     callByName(cup, "MatchCupView", "matchResult", std::span<const platform::Value>(&arg, 1));
 }
 
-void adLoader(std::string_view op) {
-    std::string ignored;
-    callByName(platform::Automation::findInstance("AdLoaderView", ignored), "AdLoaderView", op);
-}
-
-void loadRewarded(platform::Exposed& screen, int type) {
-    platform::Log::once(platform::LogLevel::Info, "later.rewarded",
-                        platform::strCat(screen.className(), ".ShowAds(", type, "): rewarded adverts are not built yet"));
-}
-
-void showRewarded(platform::Exposed&, int) {}
-
 void reportGamePlayed() { platform::Log::info("game played: not sent (the account service is not built yet)"); }
 
 void useTools(std::string_view event) {

@@ -6,9 +6,6 @@
 
 #include <string_view>
 
-namespace platform {
-class Exposed;
-}
 
 namespace LaterScreens {
 
@@ -30,16 +27,6 @@ void cupResult(bool isWin);
 /// Reports one more game played to the backend; until the account service is built, each report
 /// is written to the log ("game played: not sent") so it can be seen.
 void reportGamePlayed();
-
-/// The advert-loading overlay's operation by name (`ShowAdIsLoading`, `ShowNoAdAvailalbe`,
-/// `CloseAdLoaderView`); skipped (logged once) until the overlay is built.
-void adLoader(std::string_view op);
-
-/// Loads a rewarded advert for `screen` (a result screen or prize panel): on success the advert's
-/// events and its reward come back to the screen by name (`GetAdStatus`, `rewardEarned`).
-void loadRewarded(platform::Exposed& screen, int type);
-/// Shows the advert loaded for `screen`, when there is one that can be shown.
-void showRewarded(platform::Exposed& screen, int adType);
 
 /// The bridge's analytics event: `CallAndroidUseToolsFunc("UseTools", event)`.
 void useTools(std::string_view event);

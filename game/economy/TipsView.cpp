@@ -66,38 +66,22 @@ void TipsView::clickGetMoney() {
 }
 
 void TipsView::clickAdGetMoney() {
-    LaterScreens::adLoader("ShowAdIsLoading");
-    ShowAds(8);
+    m_adFlow.Start(RewardedAdFlow::kKindA);
 }
 
 void TipsView::clickBack() { gameObject().setActive(false); }
 
-void TipsView::ShowAds(int type) {
-    currentAdType = type;
-    isCurrentAdRequestCompleted = false;
-    LaterScreens::loadRewarded(*this, type);
+void TipsView::tripleReward() {
+    clickBack();
+    auto& game = GameManager::Instance();
+    game.addCoins(m_rwNum * 3);
+    game.OnPause();
 }
 
-void TipsView::ShowCurrentRewardAd(int adType) { LaterScreens::showRewarded(*this, adType); }
-
-void TipsView::rewardEarned(int adType) {
-    if (isCurrentAdRequestCompleted) return;
-    GetAdStatus(true, "loading_complete", adType);
-    isCurrentAdRequestCompleted = true;
-}
-
+void TipsView::ShowAds(int type) { m_adFlow.ShowAds(type); }
+void TipsView::ShowCurrentRewardAd(int adType) { m_adFlow.ShowCurrentRewardAd(adType); }
 void TipsView::GetAdStatus(bool status, const std::string& type, int adType) {
-    if (status && type == "loading_complete") {
-        // Both kinds pay the tripled coins here: the panel only ever asks for kind 8.
-        (void)adType;
-        LaterScreens::adLoader("CloseAdLoaderView");
-        clickBack();
-        auto& game = GameManager::Instance();
-        game.addCoins(m_rwNum * 3);
-        game.OnPause();
-        return;
-    }
-    if (type == "loading_failed" || type == "loading_success_failed") LaterScreens::adLoader("ShowNoAdAvailalbe");
+    m_adFlow.GetAdStatus(status, type, adType);
 }
 
 const platform::MethodTable& TipsView::methods() const {
@@ -111,7 +95,6 @@ const platform::MethodTable& TipsView::methods() const {
         platform::method("WinDoScale2", &TipsView::WinDoScale2),
         platform::method("ShowAds", &TipsView::ShowAds),
         platform::method("ShowCurrentRewardAd", &TipsView::ShowCurrentRewardAd),
-        platform::method("rewardEarned", &TipsView::rewardEarned),
         platform::method("GetAdStatus", &TipsView::GetAdStatus),
     });
     return table;

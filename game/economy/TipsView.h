@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/ads/AdLoaderView.h"
 #include "platform/core/Component.h"
 
 namespace platform {
@@ -23,9 +24,6 @@ public:
     platform::GameObject* m_tipsBg2 = nullptr;  ///< the coin panel
     platform::Text* m_moneyTxt = nullptr;
 
-    // Rewarded advert of this panel.
-    int currentAdType = 0;
-    bool isCurrentAdRequestCompleted = false;
 
     /// The picture of a ball in the shop and on the wheel ("Texture/Ui/shop/item/volley_s" …).
     static std::string ballPicture(int ind);
@@ -38,14 +36,19 @@ public:
     void WinDoScale1();
     void WinDoScale2();
 
+    // The rewarded-advert steps, run by this screen's own flow.
     void ShowAds(int type);
     void ShowCurrentRewardAd(int adType);
-    /// The advert reports its reward; only the first report of a request pays.
-    void rewardEarned(int adType);
     void GetAdStatus(bool status, const std::string& type, int adType);
+    int currentAdType() const { return m_adFlow.currentAdType(); }
+    bool isCurrentAdRequestCompleted() const { return m_adFlow.isCurrentAdRequestCompleted(); }
 
     const platform::MethodTable& methods() const override;
 
 private:
+    void onAdReward(int) { tripleReward(); }
+    void tripleReward();
+    /// This screen's rewarded advert: 8 the tripled prize; 9 unused.
+    RewardedAdFlow m_adFlow{[this](int kind) { onAdReward(kind); }};
     void popIn(platform::GameObject* panel);
 };

@@ -46,13 +46,11 @@ void WinView::getBtn() {
 }
 
 void WinView::adBtn() {
-    LaterScreens::adLoader("ShowAdIsLoading");
-    ShowAds(8);
+    m_adFlow.Start(RewardedAdFlow::kKindA);
 }
 
 void WinView::clickSkin() {
-    LaterScreens::adLoader("ShowAdIsLoading");
-    ShowAds(9);
+    m_adFlow.Start(RewardedAdFlow::kKindB);
 }
 
 void WinView::clickClose() {
@@ -68,33 +66,13 @@ void WinView::clickClose() {
     if (m_effBg) m_effBg->setActive(false);
 }
 
-void WinView::ShowAds(int type) {
-    currentAdType = type;
-    isCurrentAdRequestCompleted = false;
-    LaterScreens::loadRewarded(*this, type);
-}
-
-void WinView::ShowCurrentRewardAd(int adType) { LaterScreens::showRewarded(*this, adType); }
-
-void WinView::rewardEarned(int adType) {
-    if (isCurrentAdRequestCompleted) return;
-    GetAdStatus(true, "loading_complete", adType);
-    isCurrentAdRequestCompleted = true;
-}
-
+void WinView::ShowAds(int type) { m_adFlow.ShowAds(type); }
+void WinView::ShowCurrentRewardAd(int adType) { m_adFlow.ShowCurrentRewardAd(adType); }
 void WinView::GetAdStatus(bool status, const std::string& type, int adType) {
-    if (status && type == "loading_complete") {
-        if (adType == 8)
-            tripleReward();
-        else
-            ballReward();
-        return;
-    }
-    if (type == "loading_failed" || type == "loading_success_failed") LaterScreens::adLoader("ShowNoAdAvailalbe");
+    m_adFlow.GetAdStatus(status, type, adType);
 }
 
 void WinView::tripleReward() {
-    LaterScreens::adLoader("CloseAdLoaderView");
     auto& game = GameManager::Instance();
     MissionManager::Instance().addMissionVal(2, 1);
     game.addCoins(m_coins * 3);
@@ -104,7 +82,6 @@ void WinView::tripleReward() {
 }
 
 void WinView::ballReward() {
-    LaterScreens::adLoader("CloseAdLoaderView");
     if (m_SkinBtn) m_SkinBtn->setActive(false);
     if (m_TipsView) {
         m_TipsView->m_tipTp = 0;
@@ -126,7 +103,6 @@ const platform::MethodTable& WinView::methods() const {
         platform::method("playEf", &WinView::playEf),
         platform::method("ShowAds", &WinView::ShowAds),
         platform::method("ShowCurrentRewardAd", &WinView::ShowCurrentRewardAd),
-        platform::method("rewardEarned", &WinView::rewardEarned),
         platform::method("GetAdStatus", &WinView::GetAdStatus),
     });
     return table;

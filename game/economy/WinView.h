@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/ads/AdLoaderView.h"
 #include "game/shell/ViewBase.h"
 
 namespace platform {
@@ -32,9 +33,6 @@ public:
     platform::Transform* m_ScaleView5 = nullptr;
     TipsView* m_TipsView = nullptr;  ///< the prize panel for the free ball
 
-    // Rewarded advert of this screen: 8 the tripled prize, 9 the free ball.
-    int currentAdType = 0;
-    bool isCurrentAdRequestCompleted = false;
 
     void showView();
     void getBtn();
@@ -43,15 +41,24 @@ public:
     void clickSkin();
     void playEf();
 
+    // The rewarded-advert steps, run by this screen's own flow.
     void ShowAds(int type);
     void ShowCurrentRewardAd(int adType);
-    /// The advert reports its reward; only the first report of a request pays.
-    void rewardEarned(int adType);
     void GetAdStatus(bool status, const std::string& type, int adType);
+    int currentAdType() const { return m_adFlow.currentAdType(); }
+    bool isCurrentAdRequestCompleted() const { return m_adFlow.isCurrentAdRequestCompleted(); }
 
     const platform::MethodTable& methods() const override;
 
 private:
+    void onAdReward(int kind) {
+        if (kind == RewardedAdFlow::kKindA)
+            tripleReward();
+        else
+            ballReward();
+    }
+    /// This screen's rewarded advert: 8 the tripled prize; 9 the free ball.
+    RewardedAdFlow m_adFlow{[this](int kind) { onAdReward(kind); }};
     void tripleReward();
     void ballReward();
 };

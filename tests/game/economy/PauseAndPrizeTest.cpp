@@ -98,9 +98,9 @@ TEST_F(PrizePanelTest, CoinPrizeCollectedOnceOrTripledByAdvert) {
     frames(30);
     EXPECT_TRUE(tips.m_tipsBg2->activeSelf());
     EXPECT_FALSE(tips.m_tipsBg1->activeSelf());
-    tips.clickAdGetMoney();
-    tips.rewardEarned(8);
-    tips.rewardEarned(8);
+    platform::Settings::set("ads", "double");
+    press("TipsView.clickAdGetMoney");
+    watchAdvert();
     EXPECT_EQ(user().m_coins, 1500);
     EXPECT_EQ(storedCoins(), 1500);
     EXPECT_EQ(missions().m_DayVal[1], 0);  // no watched video for the missions

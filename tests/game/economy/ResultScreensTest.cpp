@@ -8,11 +8,10 @@ namespace {
 
 class ResultScreensTest : public ScreensFixture {
 protected:
-    /// After a second chance the next rally waits for a tap; tap, 4 s after the loss screen opened.
+    /// After a second chance the next rally waits for a tap: wait for it to start, then tap.
     void resumeRally() {
         frames(120);
         match_->TapToStart(true);
-        frames(60 * 2);
     }
 };
 
@@ -56,10 +55,10 @@ TEST_F(ResultScreensTest, TripleAfterALeagueLossPaysThreeTimesDropsTheStepAndCou
     user().m_coins = 10;
     user().m_leagueLvStep = 3;
     openFail(0, 100);
-    screens_.fail->clickNo();
-    screens_.fail->adBtn();
-    EXPECT_EQ(screens_.fail->currentAdType, 8);
-    screens_.fail->rewardEarned(8);
+    press("FailView.clickNo");
+    press("FailView.adBtn");
+    EXPECT_EQ(screens_.fail->currentAdType(), 8);
+    watchAdvert();
 
     EXPECT_EQ(user().m_coins, 310);
     EXPECT_EQ(user().m_leagueLvStep, 0);
@@ -77,8 +76,8 @@ TEST_F(ResultScreensTest, TripleAfterALeagueLossPaysThreeTimesDropsTheStepAndCou
 TEST_F(ResultScreensTest, TripleAfterAWinIsStoredWithTheWin) {
     user().m_missInd = 2;
     openWin(0, 400);
-    screens_.win->adBtn();
-    screens_.win->rewardEarned(8);
+    press("WinView.adBtn");
+    watchAdvert();
     relaunch();
     auto& u = *GameManager::Instance().m_UserInfo;
     EXPECT_EQ(u.m_coins, 1200);
@@ -87,33 +86,39 @@ TEST_F(ResultScreensTest, TripleAfterAWinIsStoredWithTheWin) {
 }
 
 TEST_F(ResultScreensTest, AdvertRewardReportedTwicePaysOnceAndANewRequestPaysAgain) {
+    platform::Settings::set("ads", "double");
     openWin(0, 100);
-    screens_.win->adBtn();
-    screens_.win->rewardEarned(8);
-    screens_.win->rewardEarned(8);
+    press("WinView.adBtn");
+    watchAdvert();
     EXPECT_EQ(user().m_coins, 300);
     EXPECT_EQ(missions().m_DayVal[1], 1);
 
     openFail(0, 100);
-    screens_.fail->adBtn();
-    screens_.fail->rewardEarned(8);
-    screens_.fail->rewardEarned(8);
+    press("FailView.clickNo");
+    press("FailView.adBtn");
+    watchAdvert();
     EXPECT_EQ(user().m_coins, 600);
+    EXPECT_EQ(missions().m_DayVal[1], 2);
 }
 
 TEST_F(ResultScreensTest, FailedAdvertPaysNothingAndTheScreenStaysCollectable) {
     openWin(0, 100);
-    for (const char* status : {"loading_failed", "loading_success_failed"}) {
-        screens_.win->adBtn();
-        screens_.win->GetAdStatus(false, status, 8);
-        EXPECT_EQ(user().m_coins, 0) << status;
-        EXPECT_TRUE(screens_.win->gameObject().activeSelf()) << status;
+    for (const char* mode : {"nofill", "failshow"}) {
+        platform::Settings::set("ads", mode);
+        press("WinView.adBtn");
+        watchAdvert();
+        EXPECT_TRUE(noAdvertShown()) << mode;
+        EXPECT_EQ(user().m_coins, 0) << mode;
+        EXPECT_TRUE(screens_.win->gameObject().activeSelf()) << mode;
+        AdLoaderView::instance.get()->CloseAdLoaderView();  // the player closes the overlay
+        frames(2);
     }
-    // "showing_start" alone pays nothing either.
-    screens_.win->GetAdStatus(true, "showing_start", 8);
-    EXPECT_EQ(user().m_coins, 0);
-    press("WinView.getBtn");
-    EXPECT_EQ(user().m_coins, 100);
+    // A later tap is a new request, and this one is served.
+    platform::Settings::set("ads", "fill");
+    press("WinView.adBtn");
+    watchAdvert();
+    EXPECT_EQ(user().m_coins, 300);
+    EXPECT_FALSE(screens_.win->gameObject().activeSelf());
 }
 
 TEST_F(ResultScreensTest, FreeBallOpensThePrizePanelAndTheWinIsStillToCollect) {
@@ -121,10 +126,9 @@ TEST_F(ResultScreensTest, FreeBallOpensThePrizePanelAndTheWinIsStillToCollect) {
     const int ball = screens_.win->m_skinInd;
     ASSERT_GT(ball, 0);
     EXPECT_TRUE(screens_.win->m_SkinBtn->activeSelf());
-    screens_.win->clickSkin();
-    EXPECT_EQ(screens_.win->currentAdType, 9);
-    screens_.win->rewardEarned(9);
-    frames(30);
+    press("WinView.clickSkin");
+    EXPECT_EQ(screens_.win->currentAdType(), 9);
+    watchAdvert();
     EXPECT_FALSE(screens_.win->m_SkinBtn->activeSelf());
     EXPECT_TRUE(screens_.winTips->gameObject().activeInHierarchy());
     EXPECT_EQ(screens_.winTips->m_rwInd, ball);
@@ -171,8 +175,8 @@ TEST_F(ResultScreensTest, SecondChanceContinuesAtTwoAllWithTheOpponentServing) {
     match_->m_isPlayerWon = false;  // the opponent won the deciding rally
     openFail(0, 100);
     press("FailView.clickSave");
-    EXPECT_EQ(screens_.fail->currentAdType, 9);
-    screens_.fail->rewardEarned(9);
+    EXPECT_EQ(screens_.fail->currentAdType(), 9);
+    watchAdvert();
 
     EXPECT_EQ(game().m_userPoint, 2);
     EXPECT_EQ(game().m_aiPoint, 2);
@@ -191,11 +195,11 @@ TEST_F(ResultScreensTest, SecondChanceContinuesAtTwoAllWithTheOpponentServing) {
 
 TEST_F(ResultScreensTest, NewLossSoonAfterASecondChanceEndsItsOfferEarly) {
     openFail(0, 100);
-    screens_.fail->clickSave();
-    screens_.fail->rewardEarned(9);
+    press("FailView.clickSave");
+    watchAdvert();
     resumeRally();
-    openFail(0, 100);  // lost again about 4.5 s after the first loss
-    frames(60 * 6);    // the first opening's 10 s are up
+    openFail(0, 100);  // lost again about 8.5 s after the first loss
+    frames(60 * 3);    // the first opening's 10 s are up, not the second's
     EXPECT_TRUE(screens_.fail->m_bg2->activeSelf());
     EXPECT_FALSE(screens_.fail->m_bg->activeSelf());
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "../GameFixture.h"
+#include "game/ads/AdLoaderView.h"
+#include "game/ads/AdmobManager.h"
 #include "game/economy/FailView.h"
 #include "game/economy/MissionManager.h"
 #include "game/economy/TipsView.h"
@@ -12,6 +14,7 @@
 #include "game/scenes/ResultScreens.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Settings.h"
 #include "platform/json/Json.h"
 #include "platform/sdk/host/HostApp.h"
 #include "platform/ui/UiSystem.h"
@@ -39,9 +42,22 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         platform::HostApp::clear();
+        platform::Settings::set("ads", "fill");
+        platform::GameObject::create("AdmobManager")->addComponent<AdmobManager>();
         match_ = platform::GameObject::create("MainGameView")->addComponent<MainGameView>();
         screens_ = game::scenes::buildResultCanvas(*match_);
-        frames(1);
+        frames(90);  // the ad manager has its units
+    }
+    void TearDown() override {
+        platform::Settings::set("ads", "fill");
+        GameFixture::TearDown();
+    }
+
+    /// A rewarded advert loads and plays to its end (device time; the game runs meanwhile).
+    void watchAdvert() { frames(60 * 6); }
+    bool noAdvertShown() {
+        auto* loader = AdLoaderView::instance.get();
+        return loader && loader->noAdvert();
     }
 
     GameManager& game() { return GameManager::Instance(); }

@@ -285,7 +285,10 @@ void buildCharacter(GameObject& root, const json& given) {
     capsule->setRadius(MatchTuning::kBodyRadius);
     capsule->setHeight(MatchTuning::kBodyHeight);
     capsule->setCenter({0, MatchTuning::kBodyHeight / 2, 0});
+    // Never bounces: a character resting on the floor stays in touch with it, so its floor
+    // contact comes once per landing and not again from hopping in place.
     capsule->material().bounciness = 0;
+    capsule->material().bounceCombine = platform::PhysicsCombine::Minimum;
     capsule->material().friction = MatchTuning::kBodyFriction;
     capsule->material().frictionCombine = platform::PhysicsCombine::Minimum;
 

@@ -1,4 +1,5 @@
 // The loading scene: the persistent start-up objects and the splash that holds three seconds.
+#include "game/ads/AdmobManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/UiBuild.h"
 #include "platform/assets/Resources.h"
@@ -15,6 +16,7 @@ void buildLoading() {
     init->addComponent<AppInit>();
     init->addComponent<DontDestroyOnSwitch>();
     platform::GameObject::create("Global")->addComponent<Global>();
+    platform::GameObject::create("AdmobManager")->addComponent<AdmobManager>()->isTestMode = true;
 
     // The splash: the game's name over the night-court backdrop, and a bar that fills over the hold.
     using namespace game::ui;

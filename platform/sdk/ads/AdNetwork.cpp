@@ -373,7 +373,7 @@ std::string AdNetwork::dumpJson() const {
                     {"format", showing_ ? formatName(showing_->format) : ""},
                     {"remaining", std::round(remaining() * 100) / 100},
                     {"takesInput", overlay_ && overlay_->activeInHierarchy()}};
-    j["banner"] = {{"shown", bannerShown()}, {"unit", bannerUnit_}};
+    j["strip"] = {{"shown", bannerShown()}, {"unit", bannerUnit_}};
     for (int i = 0; i < kFormatCount; ++i) {
         const Counters& c = counters_[i];
         j[formatName(static_cast<AdFormat>(i))] = {

@@ -103,7 +103,7 @@ public:
     bool bannerShown() const;
 
     /// `dump ads`: {"mode","initialized","testDevices","pending","overlay":{"shown","format",
-    /// "remaining","takesInput"},"banner":{"shown","unit"},"<format>":{"requested","filled","failed",
+    /// "remaining","takesInput"},"strip":{"shown","unit"} (the banner on screen),"<format>":{"requested","filled","failed",
     /// "unanswered","shown","opened","failedToShow","closed","rewards","earned"},"history":[...]}
     std::string dumpJson() const;
 

@@ -308,7 +308,7 @@ void AdNetwork::buildOverlay() {
 
 void AdNetwork::updateCountdown() {
     if (!showing_ || !overlay_ || !countdown_) return;
-    const int secs = static_cast<int>(std::ceil(remaining()));
+    const int secs = static_cast<int>(std::ceil(remaining() - 1e-6));  // whole seconds left, as a player counts
     countdown_->setText(showing_->onReward ? strCat("Reward in ", secs, " s") : strCat("Ends in ", secs, " s"));
 }
 

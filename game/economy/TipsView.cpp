@@ -35,8 +35,8 @@ void TipsView::showView() {
         std::string path = ballPicture(m_rwInd);
         if (path.empty())
             platform::Log::error(platform::strCat("TipsView: no ball ", m_rwInd));
-        else if (m_playerImg)
-            m_playerImg->setSprite(ResourcesLoad::Load<platform::Sprite>(path));
+        else if (auto picture = ResourcesLoad::Load<platform::Sprite>(path); picture && m_playerImg)
+            m_playerImg->setSprite(std::move(picture));
     }
     GameManager::Instance().OnPause();
 }

@@ -21,7 +21,9 @@ void WinView::showView() {
     m_skinInd = GameManager::Instance().randBallSkin();
     if (m_SkinBtn) m_SkinBtn->setActive(false);
     if (m_skinInd > 0) {
-        if (m_SkinImg) m_SkinImg->setSprite(ResourcesLoad::Load<platform::Sprite>(TipsView::ballPicture(m_skinInd)));
+        // A ball without its own picture keeps the button's plain ball.
+        auto picture = ResourcesLoad::Load<platform::Sprite>(TipsView::ballPicture(m_skinInd));
+        if (m_SkinImg && picture) m_SkinImg->setSprite(std::move(picture));
         if (m_SkinBtn) m_SkinBtn->setActive(true);
     }
     playEf();

@@ -107,7 +107,8 @@ WinView* buildWin(GameObject& parent, TipsView*& tipsOut) {
     win->m_ScaleView4 = &triple->transform();
 
     auto* skin = ui::button(*root, "SkinBtn", *win, "clickSkin", pal::kSky, at::kCenter, {0, -230}, {300, 110});
-    win->m_SkinImg = ui::image(skin->gameObject(), "Ball", pal::kWhite, at::kLeft, {60, 0}, {84, 84});
+    win->m_SkinImg = ui::image(skin->gameObject(), "Ball", pal::kWhite, at::kLeft, {60, 0}, {84, 84},
+                               sprite("Texture/Ui/match/ball"));
     ui::text(skin->gameObject(), "Label", "FREE BALL", 30, pal::kWhite, at::kRight, {-90, 0}, {170, 50});
     ui::image(skin->gameObject(), "Video", pal::kWhite, at::kTopRight, {-8, -8}, {40, 40},
               sprite("Texture/Ui/result/video"));
@@ -141,7 +142,7 @@ FailView* buildFail(GameObject& parent) {
     ring->setFillMethod(platform::FillMethod::Radial);
     ring->setRaycastTarget(false);
     fail->m_efBg = ring;
-    ui::text(*chance, "Hint", "2 : 2", 48, pal::kSun, at::kCenter, {0, 30}, {160, 70});
+    ui::text(*chance, "Hint", "RETRY", 36, pal::kSun, at::kCenter, {0, 30}, {160, 60});
     adButton(*chance, "SaveBtn", *fail, "clickSave", {0, -130}, {320, 84}, "  CONTINUE");
     ui::button(*chance, "NoBtn", *fail, "clickNo", {1, 1, 1, 0.25f}, at::kCenter, {0, -220}, {220, 56}, "NO THANKS");
     fail->m_bg = chance;

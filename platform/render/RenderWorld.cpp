@@ -16,10 +16,12 @@ namespace platform {
 RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
     // After the physics of each step (which runs at the default order).
     stepHook_ = engine.addHook(Phase::PhysicsStep, [this] {
-        for (Renderable* r : renderables_) r->stepped();
+        if (drawsFrames_)
+            for (Renderable* r : renderables_) r->stepped();
     }, 1000);
     frameStartHook_ = engine.addHook(Phase::Input, [this] {
-        for (Renderable* r : renderables_) r->frameStarted();
+        if (drawsFrames_)
+            for (Renderable* r : renderables_) r->frameStarted();
     }, -1000);
     renderHook_ = engine.addHook(Phase::Render, [this] {
         if (presenter_) presenter_->render(engine_);
@@ -30,6 +32,21 @@ RenderWorld::~RenderWorld() {
     engine_.removeHook(stepHook_);
     engine_.removeHook(frameStartHook_);
     engine_.removeHook(renderHook_);
+}
+
+void RenderWorld::setPresenter(Renderer* renderer) {
+    presenter_ = renderer;
+    setDrawsFrames(renderer && std::string_view(renderer->name()) != "null");
+}
+
+void RenderWorld::setDrawsFrames(bool on) {
+    if (on && !drawsFrames_)
+        // Step movement recorded while nobody drew is stale: blend from the poses of now.
+        for (Renderable* r : renderables_) {
+            r->frameStarted();
+            r->stepped();
+        }
+    drawsFrames_ = on;
 }
 
 RenderWorld& RenderWorld::get() { return Engine::current().service<RenderWorld>(); }

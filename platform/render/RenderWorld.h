@@ -31,7 +31,11 @@ public:
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
 
     /// The renderer drawn in every frame's Render phase (the window's), or nullptr. Not owned.
-    void setPresenter(Renderer* renderer) { presenter_ = renderer; }
+    void setPresenter(Renderer* renderer);
+    /// Whether bodies keep the between-steps record drawing needs: on while a real renderer
+    /// presents frames (or when asked), off headless.
+    bool drawsFrames() const { return drawsFrames_; }
+    void setDrawsFrames(bool on);
     Renderer* presenter() const { return presenter_; }
 
     /// A renderer for pictures: the presenter when there is one, else an offscreen renderer made
@@ -46,6 +50,9 @@ private:
     std::vector<Renderable*> renderables_;
     std::vector<ParticleSystem*> particles_;
     Renderer* presenter_ = nullptr;
+    /// Whether frames are drawn for someone to see; headless runs skip the between-steps
+    /// bookkeeping, which would otherwise be half of a headless frame.
+    bool drawsFrames_ = false;
     std::unique_ptr<Renderer> offscreen_;
     std::string offscreenError_;
     bool offscreenTried_ = false;

@@ -8,6 +8,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/ParticleSystem.h"
 
 using namespace platform;
@@ -88,6 +89,7 @@ public:
 };
 
 TEST_F(RenderComponents, BodiesMovedInFixedStepsAreDrawnBetweenTheirLastTwoPoses) {
+    RenderWorld::get().setDrawsFrames(true);  // as while a window presents
     auto* moving = add<MeshRenderer>("moving");
     moving->gameObject().addComponent<Stepper>();
     auto* placed = add<MeshRenderer>("placed");

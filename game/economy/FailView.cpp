@@ -14,6 +14,7 @@
 #include "platform/ui/UiTweens.h"
 
 void FailView::showView() {
+    m_closed = false;
     if (m_bg) m_bg->setActive(true);
     if (m_bg2) m_bg2->setActive(false);
     gameObject().setActive(true);
@@ -69,6 +70,8 @@ void FailView::saveEnd() {
 }
 
 void FailView::clickClose() {
+    if (m_closed) return;
+    m_closed = true;
     if (m_gameMode == 1) {
         cancelInvoke("saveEnd");
         LaterScreens::leaveMatch();
@@ -98,7 +101,9 @@ void FailView::tripleReward() {
 
 void FailView::secondChanceReward() {
     MissionManager::Instance().addMissionVal(2, 1);
-    if (auto* match = MainGameView::get())
+    if (m_closed)
+        platform::Log::info("FailView: the match was left before the advert ended; nothing to continue");
+    else if (auto* match = MainGameView::get())
         match->saveGame();
     else
         platform::Log::error("FailView: no match to continue");

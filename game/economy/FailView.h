@@ -50,6 +50,9 @@ public:
     const platform::MethodTable& methods() const override;
 
 private:
+    /// Left since it was last opened: a late advert reward must not leave the match twice or
+    /// continue a match that was already left.
+    bool m_closed = false;
     void onAdReward(int kind) {
         if (kind == RewardedAdFlow::kKindA)
             tripleReward();

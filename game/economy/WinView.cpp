@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 
 void WinView::showView() {
+    m_closed = false;
     if (m_effBg) m_effBg->setActive(true);
     gameObject().setActive(true);
     AudioManager::PlayEffectAudio("win", false, false);
@@ -56,6 +57,8 @@ void WinView::clickSkin() {
 }
 
 void WinView::clickClose() {
+    if (m_closed) return;
+    m_closed = true;
     LaterScreens::leaveMatch();
     if (m_gameMode == 1) {
         LaterScreens::cupResult(true);
@@ -85,7 +88,11 @@ void WinView::tripleReward() {
 
 void WinView::ballReward() {
     if (m_SkinBtn) m_SkinBtn->setActive(false);
-    if (m_TipsView) {
+    if (m_closed) {
+        // The screen was left while the advert played: the panel went with it, so the ball is
+        // given as the panel would have.
+        GameManager::Instance().addBallSkin(m_skinInd);
+    } else if (m_TipsView) {
         m_TipsView->m_tipTp = 0;
         m_TipsView->m_rwInd = m_skinInd;
         m_TipsView->showView();

@@ -51,6 +51,8 @@ public:
     const platform::MethodTable& methods() const override;
 
 private:
+    /// Left since it was last opened: a late advert reward must not move the career on twice.
+    bool m_closed = false;
     void onAdReward(int kind) {
         if (kind == RewardedAdFlow::kKindA)
             tripleReward();

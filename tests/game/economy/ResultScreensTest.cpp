@@ -121,6 +121,36 @@ TEST_F(ResultScreensTest, FailedAdvertPaysNothingAndTheScreenStaysCollectable) {
     EXPECT_FALSE(screens_.win->gameObject().activeSelf());
 }
 
+TEST_F(ResultScreensTest, AdvertEndingAfterTheScreenWasLeftPaysButMovesTheCareerOnOnce) {
+    // The player closes the loading overlay at once and collects; the advert plays all the same.
+    user().m_missInd = 4;
+    openWin(0, 100);
+    press("WinView.adBtn");
+    AdLoaderView::instance.get()->CloseAdLoaderView();
+    press("WinView.getBtn");
+    watchAdvert();
+    EXPECT_EQ(user().m_coins, 400);
+    EXPECT_EQ(user().m_leagueLvStep, 1);
+    EXPECT_EQ(user().m_missInd, 5);
+    EXPECT_EQ(missions().m_DayVal[0], 1);
+    EXPECT_EQ(missions().m_DayVal[1], 1);
+    EXPECT_EQ(storedCoins(), 400);
+
+    // A second chance that comes after the loss was collected continues nothing.
+    game().m_aiPoint = 3;
+    openFail(0, 100);
+    press("FailView.clickSave");
+    AdLoaderView::instance.get()->CloseAdLoaderView();
+    press("FailView.clickNo");
+    press("FailView.getBtn");
+    watchAdvert();
+    EXPECT_EQ(game().m_aiPoint, 0);  // still the idle court
+    EXPECT_FALSE(match_->m_isStartGame);
+    EXPECT_FALSE(screens_.fail->gameObject().activeSelf());
+    EXPECT_EQ(missions().m_DayVal[1], 2);
+    EXPECT_EQ(user().m_coins, 500);
+}
+
 TEST_F(ResultScreensTest, FreeBallOpensThePrizePanelAndTheWinIsStillToCollect) {
     openWin(0, 100);
     const int ball = screens_.win->m_skinInd;

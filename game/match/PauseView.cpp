@@ -33,9 +33,17 @@ void PauseView::resumeAndHide() {
 
 void PauseView::clickClose() { resumeAndHide(); }
 
+void PauseView::dropPendingResult() {
+    // Paused in the two seconds between the deciding point and the result screen: the match is
+    // being left, so its result must not open later over the menu or the restarted match (and be
+    // paid for as well as the match played again).
+    if (auto* match = MainGameView::get()) platform::tween::kill(*match);
+}
+
 void PauseView::clickRestart() {
     LaterScreens::reportGamePlayed();
     resumeAndHide();
+    dropPendingResult();
     if (auto* match = MainGameView::get()) {
         match->initGameView();
         match->startGameView();
@@ -46,6 +54,7 @@ void PauseView::clickRestart() {
 
 void PauseView::clickQuite() {
     resumeAndHide();
+    dropPendingResult();
     LaterScreens::leaveMatch();
     LaterScreens::menu("showView");
     LaterScreens::useTools("主页插屏");
@@ -53,6 +62,7 @@ void PauseView::clickQuite() {
 
 void PauseView::clickGiveUp() {
     resumeAndHide();
+    dropPendingResult();
     LaterScreens::leaveMatch();
     LaterScreens::menu("showView");
     LaterScreens::cupResult(false);

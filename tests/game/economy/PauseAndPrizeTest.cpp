@@ -89,6 +89,30 @@ TEST_F(PauseTest, QuittingOrGivingUpPaysNothingAndKeepsTheLeagueStep) {
     EXPECT_EQ(cup->results, std::vector<bool>{false});  // the same loss as one on court
 }
 
+TEST_F(PauseTest, LeavingBeforeTheResultScreenOpensDropsIt) {
+    // Paused in the two seconds between the deciding point and the result screen.
+    struct Case {
+        const char* exit;
+        int mode;
+        bool won;
+    };
+    for (Case c : {Case{"clickRestart", 0, true}, Case{"clickQuite", 0, true}, Case{"clickGiveUp", 1, false}}) {
+        match_->m_isEnd = false;
+        match_->m_gameMode = c.mode;
+        match_->endGame(c.won);
+        frames(30);
+        match_->clickPause();
+        frames(2);
+        screens_.pause->call(c.exit);
+        frames(60 * 3);
+        EXPECT_FALSE(screens_.win->gameObject().activeSelf()) << c.exit;
+        EXPECT_FALSE(screens_.fail->gameObject().activeSelf()) << c.exit;
+        platform::Time::setTimeScale(1);
+    }
+    EXPECT_EQ(user().m_coins, 0);
+    EXPECT_EQ(user().m_leagueLvStep, 0);
+}
+
 TEST_F(PrizePanelTest, CoinPrizeCollectedOnceOrTripledByAdvert) {
     TipsView& tips = *screens_.winTips;
     screens_.win->gameObject().setActive(true);

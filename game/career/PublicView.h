@@ -5,6 +5,7 @@
 
 #include <any>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/shell/ViewBase.h"
@@ -39,8 +40,12 @@ public:
     /// Coins fly from the world position `pos` into the counter; `val` is credited once, when the
     /// first coin lands.
     void moveMoney(int val, platform::Vec3 pos);
+    /// The same from the console or a timer: `pos` given as a canvas point x, y.
+    void moveMoneyAt(int val, float x, float y) { moveMoney(val, {x, y, 0}); }
     void reflushDiamond(std::any data);
     void reflushTips(std::any data);
+    void reflushDiamondNow() { reflushDiamond({}); }
+    void reflushTipsNow() { reflushTips({}); }
     /// 0 the menu layout, 1 the sub-screen layout; any other value changes nothing.
     void setShowTp(int tp);
     void clickSysBtn();
@@ -54,4 +59,5 @@ public:
 
 private:
     bool listening_ = false;
+    std::optional<float> layoutX_[3];  ///< home x of the settings, coin and exit groups
 };

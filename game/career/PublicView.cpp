@@ -1,0 +1,185 @@
+#include "game/career/PublicView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/resources/AudioManager.h"
+#include "game/resources/ResourcesLoad.h"
+#include "game/shell/EventsMgr.h"
+#include "game/shell/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Transform.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
+#include "platform/ui/UiTweens.h"
+
+namespace {
+
+// A uniform draw in [0, 1): the shared source can answer exactly 1.
+float drawBelowOne() { return std::min(platform::Random::shared().value(), std::nextafter(1.0f, 0.0f)); }
+
+void setPicture(platform::Image* img, const char* path) {
+    if (!img) return;
+    if (auto sprite = ResourcesLoad::Load<platform::Sprite>(path)) img->setSprite(std::move(sprite));
+}
+
+UserInfo* profile() { return GameManager::Instance().m_UserInfo; }
+
+std::string balanceText() {
+    UserInfo* user = profile();
+    return GameManager::Instance().changeValToStr(user ? user->m_coins : 0);
+}
+
+}  // namespace
+
+void PublicView::awake() { ViewBase<PublicView>::awake(); }
+
+void PublicView::start() {
+    auto& bus = Engine::EventsMgr::Instance();
+    bus.AttachEvent("Diamond_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
+    bus.AttachEvent("Tips_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushTips));
+    listening_ = true;
+    if (m_coins) m_coins->setText(balanceText());
+}
+
+void PublicView::onDestroy() {
+    if (!listening_) return;
+    listening_ = false;
+    auto& bus = Engine::EventsMgr::Instance();
+    bus.DetachEvent("Diamond_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
+    bus.DetachEvent("Tips_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushTips));
+}
+
+void PublicView::playEf() {
+    struct Slide {
+        platform::Transform* group;
+        float from;
+    };
+    const Slide slides[] = {{m_sysbtnBg, -200}, {m_coinBg, 200}, {m_exitBg, -200}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        platform::Transform* t = slides[i].group;
+        if (!t) continue;
+        // The layout x is read once: replaying the entry mid-slide must not leave a group short of home.
+        if (!layoutX_[i]) layoutX_[i] = t->localPosition().x;
+        platform::tween::kill(t->gameObject());
+        const platform::Vec3 p = t->localPosition();
+        t->setLocalPosition({slides[i].from, p.y, p.z});
+        platform::tween::localMoveX(*t, *layoutX_[i], 0.6f).setEase(platform::Ease::OutSine);
+    }
+}
+
+void PublicView::moveMoney(int val, platform::Vec3 pos) {
+    const platform::Vec2 from{pos.x, pos.y};
+    platform::Vec2 target = from;
+    if (m_staticMoneyImg)
+        if (auto* rect = m_staticMoneyImg->gameObject().getComponent<platform::UiRect>())
+            target = rect->canvasPosition();
+    for (std::size_t i = 0; i < m_moveMoneyImg.size(); ++i) {
+        platform::Transform* coin = m_moveMoneyImg[i];
+        auto* rect = coin ? coin->gameObject().getComponent<platform::UiRect>() : nullptr;
+        const float r1 = drawBelowOne(), r2 = drawBelowOne(), r3 = drawBelowOne();
+        if (!rect) {
+            // A coin that cannot fly still pays when it is the first.
+            if (i == 0) GameManager::Instance().addCoins(val);
+            continue;
+        }
+        coin->gameObject().setActive(true);
+        rect->setCanvasPosition(from);
+        platform::Ref<platform::GameObject> coinGo(&coin->gameObject());
+        const bool pays = i == 0;
+        platform::tween::sequence()
+            .append(platform::tween::canvasMove(*rect, from + platform::Vec2{30 * r1 - 15, 30 * r2 - 15}, 0.3f))
+            .append(platform::tween::canvasMove(*rect, target, 0.6f + 0.2f * r3))
+            .appendCallback([coinGo, pays, val] {
+                if (auto* go = coinGo.get()) go->setActive(false);
+                if (pays) GameManager::Instance().addCoins(val);
+            });
+    }
+    if (m_moveMoneyImg.empty()) GameManager::Instance().addCoins(val);
+}
+
+void PublicView::reflushDiamond(std::any) {
+    if (!m_coins) return;
+    platform::tween::text(*m_coins, balanceText(), 0.5f, true);
+    platform::Transform& t = m_coins->transform();
+    platform::tween::sequence()
+        .append(platform::tween::scale(t, 1.2f, 0.2f))
+        .append(platform::tween::scale(t, 1.0f, 0.2f));
+}
+
+void PublicView::reflushTips(std::any) {
+    if (!m_coinTips) return;
+    platform::GameObject& tipGo = m_coinTips->gameObject();
+    platform::Transform& t = m_coinTips->transform();
+    // A second refusal restarts the tip instead of racing the first one's fade.
+    platform::tween::kill(tipGo);
+    tipGo.setActive(true);
+    t.setLocalPosition({0, 100, 0});
+    m_coinTips->setColor({1, 1, 1, 0});
+    if (m_coinBg) platform::tween::pause(m_coinBg->gameObject());
+    platform::Ref<platform::GameObject> tip(&tipGo);
+    platform::tween::sequence()
+        .setTarget(tipGo)
+        .insert(0, platform::tween::fade(*m_coinTips, 1, 0.5f))
+        .insert(0, platform::tween::localMoveY(t, 200, 0.5f))
+        .insert(1.5f, platform::tween::fade(*m_coinTips, 0, 0.5f))
+        .insert(1.5f, platform::tween::localMoveY(t, 300, 0.5f))
+        .insertCallback(2.0f, [tip] {
+            if (auto* go = tip.get()) go->setActive(false);
+        });
+}
+
+void PublicView::setShowTp(int tp) {
+    if (tp != 0 && tp != 1) return;
+    const bool menu = tp == 0;
+    if (m_sysbtnBg) m_sysbtnBg->gameObject().setActive(menu);
+    if (m_exitBg) m_exitBg->gameObject().setActive(menu);
+    if (m_coinBg) m_coinBg->gameObject().setActive(true);
+}
+
+void PublicView::clickSysBtn() {
+    if (m_btnBg) m_btnBg->setActive(!m_btnBg->activeSelf());
+    UserInfo* user = profile();
+    if (!user) return;
+    setPicture(m_soundImg, user->SoundState ? kMusicOn : kMusicOff);
+    setPicture(m_shakeImg, user->YaoState ? kShockOn : kShockOff);
+}
+
+void PublicView::clickSound() {
+    UserInfo* user = profile();
+    if (!user) return;
+    const bool on = !user->SoundState;
+    user->SoundState = on;
+    AudioManager::m_isStop = !on;
+    const float volume = on ? 1.0f : 0.0f;
+    AudioManager::SetBGMVolume(volume);
+    AudioManager::SetEffectVolum(volume);
+    setPicture(m_soundImg, on ? kMusicOn : kMusicOff);
+    GameManager::Instance().OnPause();
+}
+
+void PublicView::clickShake() {
+    UserInfo* user = profile();
+    if (!user) return;
+    user->YaoState = !user->YaoState;
+    setPicture(m_shakeImg, user->YaoState ? kShockOn : kShockOff);
+    GameManager::Instance().OnPause();
+}
+
+const platform::MethodTable& PublicView::methods() const {
+    static const platform::MethodTable table(Component::methods(), {
+        platform::method("playEf", &PublicView::playEf),
+        platform::method("moveMoney", &PublicView::moveMoneyAt),
+        platform::method("reflushDiamond", &PublicView::reflushDiamondNow),
+        platform::method("reflushTips", &PublicView::reflushTipsNow),
+        platform::method("setShowTp", &PublicView::setShowTp),
+        platform::method("clickSysBtn", &PublicView::clickSysBtn),
+        platform::method("clickSound", &PublicView::clickSound),
+        platform::method("clickShake", &PublicView::clickShake),
+    });
+    return table;
+}

@@ -1,0 +1,84 @@
+// The top bar: settings button and exit group on the left, the coin counter on the right, the
+// settings panel and the not-enough-coins tip in the middle, and the coins that fly in.
+#include "game/career/PublicView.h"
+#include "game/resources/ResourcesLoad.h"
+#include "game/scenes/CareerLayouts.h"
+#include "game/scenes/UiBuild.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiRect.h"
+
+namespace game::scenes {
+
+using platform::GameObject;
+namespace pal = ui::palette;
+namespace at = ui::anchor;
+
+namespace {
+
+std::shared_ptr<platform::Sprite> sprite(const char* path) { return ResourcesLoad::Load<platform::Sprite>(path); }
+
+/// A round switch with its caption beneath.
+platform::Image* switchButton(GameObject& parent, const char* name, PublicView& bar, const char* handler,
+                              platform::Vec2 pos, const char* picture, const char* caption) {
+    auto* b = ui::button(parent, name, bar, handler, pal::kWhite, at::kCenter, pos, {120, 120});
+    auto* img = b->getComponent<platform::Image>();
+    img->setSprite(sprite(picture));
+    ui::text(parent, std::string(name) + "Txt", caption, 28, pal::kWhite, at::kCenter, {pos.x, pos.y - 90}, {220, 40});
+    return img;
+}
+
+}  // namespace
+
+PublicView* buildTopBar(GameObject& canvas) {
+    GameObject* root = ui::fill(canvas, "PublicView");
+    root->getComponent<platform::UiRect>()->setView("PublicView");
+    auto* bar = root->addComponent<PublicView>();
+
+    // Settings button.
+    GameObject* sys = ui::node(*root, "SysBtnBg", at::kTopLeft, {70, -60}, {96, 96});
+    auto* set = ui::button(*sys, "SysBtn", *bar, "clickSysBtn", pal::kWhite, at::kCenter, {}, {88, 88});
+    set->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/manu/btn_set"));
+    bar->m_sysbtnBg = &sys->transform();
+
+    // The exit group: shown and hidden with the settings group; it carries no control of its own.
+    GameObject* exitBg = ui::node(*root, "ExitBg", at::kTopLeft, {170, -60}, {96, 96});
+    bar->m_exitBg = &exitBg->transform();
+
+    // Coin counter.
+    GameObject* coinBg = ui::node(*root, "CoinBg", at::kTopRight, {-170, -60}, {260, 72});
+    ui::image(*coinBg, "Back", pal::kPanel, at::kCenter, {}, {260, 64});
+    auto* icon = ui::image(*coinBg, "CoinIcon", pal::kWhite, at::kLeft, {34, 0}, {64, 64}, sprite("Texture/Ui/public/coin"));
+    bar->m_staticMoneyImg = &icon->transform();
+    bar->m_coins = ui::text(*coinBg, "Coins", "0", 36, pal::kSun, at::kCenter, {30, 0}, {180, 60});
+    bar->m_coinBg = &coinBg->transform();
+
+    // Settings panel with the two switches.
+    auto* panel = ui::image(*root, "BtnBg", pal::kWhite, at::kCenter, {0, 0}, {560, 400}, sprite("Texture/Ui/public/panel"));
+    GameObject& panelGo = panel->gameObject();
+    ui::text(panelGo, "Title", "SETTINGS", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
+    bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, "clickSound", {-120, 10}, PublicView::kMusicOn, "SOUND");
+    bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, "clickShake", {120, 10}, PublicView::kShockOn, "VIBRATION");
+    auto* close = ui::button(panelGo, "CloseBtn", *bar, "clickSysBtn", pal::kWhite, at::kTopRight, {-20, -20}, {64, 64});
+    close->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/close"));
+    panelGo.setActive(false);
+    bar->m_btnBg = &panelGo;
+
+    // Not-enough-coins tip.
+    bar->m_coinTips = ui::image(*root, "CoinTips", pal::kWhite, at::kCenter, {0, 100}, {440, 72},
+                                sprite("Texture/Ui/public/coin_tips"));
+    bar->m_coinTips->setRaycastTarget(false);
+    bar->m_coinTips->gameObject().setActive(false);
+
+    // The coins that fly into the counter, above everything else on the bar.
+    for (int i = 0; i < 8; ++i) {
+        auto* coin = ui::image(*root, "MoveMoney" + std::to_string(i), pal::kWhite, at::kCenter, {}, {48, 48},
+                               sprite("Texture/Ui/public/coin"));
+        coin->setRaycastTarget(false);
+        coin->gameObject().setActive(false);
+        bar->m_moveMoneyImg.push_back(&coin->transform());
+    }
+    return bar;
+}
+
+}  // namespace game::scenes

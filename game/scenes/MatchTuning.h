@@ -35,8 +35,10 @@ inline constexpr float kWallBounciness = 0.7f;
 /// The floor ends the rally on contact, so its bounce only shows for the one step it is seen.
 inline constexpr float kFloorBounciness = 0.3f;
 
-/// Depth of a limit volume along x: deeper than one step of a running character (about 0.15).
-inline constexpr float kLimitDepth = 0.8f;
+/// Depth of a limit volume along x: deeper than one step of the fastest running character (a cup
+/// opponent, about 0.21), and thin, so a character can still get under a ball dropping just over
+/// the net or down its own end wall.
+inline constexpr float kLimitDepth = 0.25f;
 /// How far from the net the front limit volumes start (the net's face plus a hair).
 inline constexpr float kLimitNetGap = 0.1f;
 

@@ -108,20 +108,32 @@ TEST_F(CourtTest, StrikeSurfacesAreTaggedByWhereTheyStandFromTheBall) {
 }
 
 TEST_F(CourtTest, LimitVolumesKeepEachCharacterOnItsHalf) {
-    // Each character is thrown hard towards the net and away from it; it ends on its own half,
-    // inside its end wall, with the flag of that volume cleared.
+    // Each character runs hard towards the net or away from it, pushing on as its own running
+    // rule does while the flag for that direction is set; the volume it meets clears that flag, so
+    // it stops on its own half, inside its end wall.
     struct Case {
+        const char* name;
         bool player;
-        float speed;  // along x
-        bool back;    // the volume met is the one away from the net
-    } cases[] = {{true, -30, false}, {true, 30, true}, {false, 30, false}, {false, -30, true}};
+        float push;  // velocity change along x per step
+        bool back;   // the volume met is the one away from the net
+    } cases[] = {{"player, net", true, -1.4f, false},
+                 {"player, back", true, 1.4f, true},
+                 {"opponent, net", false, 1.4f, false},
+                 {"opponent, back", false, -1.4f, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.player ? "player" : "opponent") + (c.back ? " back" : " net"));
+        SCOPED_TRACE(c.name);
         match->initGameView();
         frames(2);
         platform::Rigidbody* body = c.player ? match->m_PlayerView->m_body : match->m_aiView->m_body;
-        body->setVelocity({c.speed, 0, 0});
-        frames(90);
+        auto flags = [&] {
+            return c.player ? std::pair{match->m_PlayerView->m_isCanMove, match->m_PlayerView->m_isCanMoveBack}
+                            : std::pair{match->m_aiView->m_isCanMove, match->m_aiView->m_isCanMoveBack};
+        };
+        for (int i = 0; i < 150; ++i) {
+            const auto [canMove, canBack] = flags();
+            if (c.back ? canBack : canMove) body->addForce({c.push, 0, 0}, platform::ForceMode::VelocityChange);
+            frames(1);
+        }
         const float x = body->position().x;
         if (c.player) {
             EXPECT_GT(x, 0.5f);
@@ -130,8 +142,7 @@ TEST_F(CourtTest, LimitVolumesKeepEachCharacterOnItsHalf) {
             EXPECT_LT(x, -0.5f);
             EXPECT_GT(x, -MatchTuning::kHalfLength);
         }
-        const bool canMove = c.player ? match->m_PlayerView->m_isCanMove : match->m_aiView->m_isCanMove;
-        const bool canBack = c.player ? match->m_PlayerView->m_isCanMoveBack : match->m_aiView->m_isCanMoveBack;
+        const auto [canMove, canBack] = flags();
         EXPECT_EQ(canMove, c.back) << "the net's volume clears m_isCanMove";
         EXPECT_EQ(canBack, !c.back) << "the back volume clears m_isCanMoveBack";
     }

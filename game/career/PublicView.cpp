@@ -50,8 +50,11 @@ void PublicView::onDestroy() {
     if (!listening_) return;
     listening_ = false;
     auto& bus = Engine::EventsMgr::Instance();
-    bus.DetachEvent("Diamond_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
-    bus.DetachEvent("Tips_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushTips));
+    // A relaunch forgets the bus before the scene goes: nothing is left to detach then.
+    if (bus.handlerCount("Diamond_Reflush") > 0)
+        bus.DetachEvent("Diamond_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
+    if (bus.handlerCount("Tips_Reflush") > 0)
+        bus.DetachEvent("Tips_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushTips));
 }
 
 void PublicView::playEf() {

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "CareerFixture.h"
+
+namespace {
+
+class CupTest : public CareerFixture {};
+
+TEST_F(CupTest, TrophyFollowsTheRankFamily) {
+    struct Case {
+        int leagueLv;
+        const char* trophy;
+    };
+    const Case cases[] = {{0, "lron_01"}, {1, "copper"}, {2, "silver"}, {3, "gold"},
+                          {4, "super"},   {5, "legend"}, {12, "legend"}, {-1, "lron_01"}};
+    for (const Case& c : cases) {
+        user().m_leagueLv = c.leagueLv;
+        cup_->showView();
+        EXPECT_TRUE(cup_->gameObject().activeSelf());
+        EXPECT_EQ(spriteName(cup_->m_leagueImg), c.trophy) << c.leagueLv;
+        press("CupView.clickClose");
+        EXPECT_FALSE(cup_->gameObject().activeSelf());
+    }
+}
+
+}  // namespace

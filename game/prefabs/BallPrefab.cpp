@@ -1,5 +1,6 @@
 #include "game/prefabs/BallPrefab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>

@@ -1,5 +1,6 @@
 #include "game/prefabs/CharacterPrefab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>

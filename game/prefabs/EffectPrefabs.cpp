@@ -1,5 +1,6 @@
 #include "game/prefabs/EffectPrefabs.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 

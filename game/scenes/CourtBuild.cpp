@@ -2,6 +2,7 @@
 // audience.
 #include "game/scenes/CourtBuild.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 

@@ -30,10 +30,13 @@ function(spike_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# spike_test(<name> LIBS <libs>... [LABELS <labels>...])
+# spike_test(<name> LIBS <libs>... [LABELS <labels>...] [GL])
 # One GoogleTest executable from every .cpp in the current folder, each test registered with CTest.
+# GL marks suites that open real GL contexts: Mesa's driver keeps allocations for the life of the
+# process and is unloaded before the leak check, so its leaks cannot be told apart or suppressed;
+# sanitizer builds run those suites without the leak check (every other check stays on).
 function(spike_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "" "LIBS;LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target test_${name})
   add_executable(${target} ${sources})
@@ -42,9 +45,13 @@ function(spike_test name)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE SPIKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                SPIKE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(test_env "SPIKE_RALLY_ASSETS=${SPIKE_ASSETS_DIR}")
+  if(ARG_GL AND SPIKE_SANITIZE)
+    list(APPEND test_env "LSAN_OPTIONS=detect_leaks=0")
+  endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${name};${ARG_LABELS}"
-                                  ENVIRONMENT "SPIKE_RALLY_ASSETS=${SPIKE_ASSETS_DIR}")
+                                  ENVIRONMENT "${test_env}")
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt.

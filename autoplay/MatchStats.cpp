@@ -1,0 +1,153 @@
+#include "autoplay/MatchStats.h"
+
+#include <cmath>
+
+#include "game/match/AiView.h"
+#include "game/match/BallView.h"
+#include "game/match/MainGameView.h"
+#include "game/match/PlayerView.h"
+#include "game/scenes/MatchTuning.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace autoplay {
+
+using platform::Vec3;
+
+namespace {
+
+constexpr float kTouchJolt = 1.0f;      // a velocity change this far off the ball's own rule is a hit
+constexpr float kReach = 2.8f;          // ... and it is a character's when the ball is this near its head
+constexpr float kHeadHeight = 2.4f;
+constexpr double kSameTouch = 0.45;     // one character's touches closer than this are one touch
+constexpr double kLongRally = 40;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float reachTo(const platform::Component* c, Vec3 ball) {
+    if (!c) return 1e9f;
+    return (ball - (c->transform().position() + Vec3{0, kHeadHeight, 0})).magnitude();
+}
+
+}  // namespace
+
+void MatchTally::add(const MatchTally& o) {
+    rallies += o.rallies;
+    touches += o.touches;
+    playerTouches += o.playerTouches;
+    passes += o.passes;
+    passesOver += o.passesOver;
+    smashes += o.smashes;
+    smashRallies += o.smashRallies;
+    longestRally = std::max(longestRally, o.longestRally);
+    longRallies += o.longRallies;
+    nonFinite += o.nonFinite;
+    belowFloor += o.belowFloor;
+    restOutside += o.restOutside;
+    lowestBall = std::min(lowestBall, o.lowestBall);
+}
+
+std::string MatchTally::json() const {
+    return platform::strCat(R"({"rallies": )", rallies, R"(, "touches": )", touches, R"(, "playerTouches": )",
+                            playerTouches, R"(, "passes": )", passes, R"(, "passesOver": )", passesOver,
+                            R"(, "smashes": )", smashes, R"(, "smashRallies": )", smashRallies,
+                            R"(, "longestRally": )", longestRally, R"(, "longRallies": )", longRallies,
+                            R"(, "nonFinite": )", nonFinite, R"(, "belowFloor": )", belowFloor,
+                            R"(, "restOutside": )", restOutside, "}");
+}
+
+MatchStats::MatchStats(platform::Engine& engine) : engine_(engine) {
+    // After the physics step of each fixed step: the state the step left.
+    hook_ = engine_.addHook(platform::Phase::PhysicsStep, [this] { step(); }, 100);
+}
+
+MatchStats::~MatchStats() { engine_.removeHook(hook_); }
+
+void MatchStats::touch(bool player, double now) {
+    if (lastTouch_ >= 0 && lastSide_ == player && now - lastTouch_ < kSameTouch) {
+        lastTouch_ = now;
+        return;
+    }
+    ++tally_.touches;
+    if (player) ++tally_.playerTouches;
+    if (pending_) {
+        ++tally_.passes;
+        if (*pending_ != player) ++tally_.passesOver;
+    }
+    pending_ = player;
+    lastSide_ = player;
+    lastTouch_ = now;
+}
+
+void MatchStats::endRally(Vec3 at) {
+    inRally_ = false;
+    ++tally_.rallies;
+    const double length = engine_.clock().fixedTime - rallyStart_;
+    tally_.longestRally = std::max(tally_.longestRally, length);
+    if (length > kLongRally) ++tally_.longRallies;
+    if (rallySmashes_ > 0) ++tally_.smashRallies;
+    if (pending_) {
+        ++tally_.passes;
+        // The player's half is x > 0.
+        if ((at.x > 0) != *pending_) ++tally_.passesOver;
+    }
+    pending_.reset();
+    if (std::fabs(at.x) > MatchTuning::kHalfLength + 0.01f || std::fabs(at.z) > MatchTuning::kHalfDepth + 0.01f ||
+        at.y < 0)
+        ++tally_.restOutside;
+}
+
+void MatchStats::step() {
+    MainGameView* view = MainGameView::get();
+    BallView* ball = view ? view->m_ballView.get() : nullptr;
+    if (!ball || !ball->m_body) {
+        haveLast_ = false;
+        return;
+    }
+    const Vec3 p = ball->m_body->position();
+    const Vec3 v = ball->m_body->velocity();
+    if (ball != ball_) {
+        ball_ = ball;
+        haveLast_ = false;
+        inRally_ = false;
+    }
+    const PlayerView* player = view->m_PlayerView.get();
+    const AiView* ai = view->m_aiView.get();
+    if (!finite(p) || !finite(v) || (player && !finite(player->transform().position())) ||
+        (ai && !finite(ai->transform().position())))
+        ++tally_.nonFinite;
+    tally_.lowestBall = std::min(tally_.lowestBall, p.y);
+    if (p.y < 0) ++tally_.belowFloor;
+
+    const double now = engine_.clock().fixedTime;
+    if (!inRally_ && view->canPlay() && ball->m_isStart) {
+        inRally_ = true;
+        rallyStart_ = now - platform::Clock::kFixedDelta;
+        rallySmashes_ = 0;
+        pending_.reset();
+        lastTouch_ = -1;
+        lastBurning_ = ball->isBurning();
+        haveLast_ = false;
+    }
+    if (!inRally_) return;
+
+    const bool burning = ball->isBurning();
+    if (burning && !lastBurning_) {
+        ++tally_.smashes;
+        ++rallySmashes_;
+    }
+    lastBurning_ = burning;
+    if (haveLast_) {
+        const float keep = std::max(0.0f, 1.0f - ball->m_body->drag() * static_cast<float>(platform::Clock::kFixedDelta));
+        const Vec3 expected = BallView::stepVelocity(lastVel_) * keep;
+        if ((v - expected).magnitude() > kTouchJolt) {
+            const float toPlayer = reachTo(player, p), toAi = reachTo(ai, p);
+            if (std::min(toPlayer, toAi) < kReach) touch(toPlayer < toAi, now);
+        }
+    }
+    lastVel_ = v;
+    haveLast_ = true;
+    if (view->m_isDown) endRally(p);
+}
+
+}  // namespace autoplay

@@ -131,8 +131,12 @@ void PublicView::reflushTips(std::any) {
         .insert(0, platform::tween::localMoveY(t, 200, 0.5f))
         .insert(1.5f, platform::tween::fade(*m_coinTips, 0, 0.5f))
         .insert(1.5f, platform::tween::localMoveY(t, 300, 0.5f))
-        .insertCallback(2.0f, [tip] {
+        .insertCallback(2.0f, [tip, coinBg = platform::Ref<platform::GameObject>(
+                                           m_coinBg ? &m_coinBg->gameObject() : nullptr)] {
             if (auto* go = tip.get()) go->setActive(false);
+            // The counter's own animation goes on once the tip is gone, so an entry slide the tip
+            // interrupted still brings the counter home.
+            if (auto* c = coinBg.get()) platform::tween::play(*c);
         });
 }
 

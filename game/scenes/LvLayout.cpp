@@ -20,7 +20,7 @@ namespace {
 
 /// Reference pixels per card unit: the cards are placed and slid in units of the card row, two
 /// units apart, so one unit is half a card pitch.
-constexpr float kCardUnit = 60;
+constexpr float kCardUnit = 80;
 
 /// An opponent card: its picture, sized in card units (the card row is scaled to pixels).
 void buildCard(GameObject& root, const nlohmann::json& params) {
@@ -43,7 +43,7 @@ LvView* buildLvView(GameObject& canvas) {
         ->getComponent<platform::UiRect>()
         ->stretch();
 
-    auto* panel = ui::image(*root, "Panel", pal::kPanel, at::kCenter, {0, 0}, {680, 560});
+    auto* panel = ui::image(*root, "Panel", pal::kPanel, at::kCenter, {0, -10}, {680, 600});
     GameObject& p = panel->gameObject();
     view->m_bgView = ui::image(p, "BgView", pal::kWhite, at::kTop, {0, -120}, {600, 200},
                                ResourcesLoad::Load<platform::Sprite>("Texture/Ui/shop/shop_bg1"));
@@ -54,11 +54,11 @@ LvView* buildLvView(GameObject& canvas) {
 
     // The card row: cards enter at the left and leave at the right, so the next opponent sits in
     // the middle. Sibling order puts the cards after it on top of the ones before.
-    GameObject* row = ui::node(p, "UrBg", at::kCenter, {0, -70}, {0, 0});
+    GameObject* row = ui::node(p, "UrBg", at::kCenter, {0, -56}, {0, 0});
     row->transform().setLocalScale({kCardUnit, kCardUnit, 1});
     view->m_urBg = &row->transform();
 
-    ui::text(p, "NextTxt", "NEXT", 26, pal::kSky, at::kBottom, {0, 88}, {400, 36});
+    ui::text(p, "NextTxt", "NEXT", 26, pal::kSky, at::kBottom, {0, 84}, {400, 36});
     view->m_nickNameTxt = ui::text(p, "NickNameTxt", "", 40, pal::kWhite, at::kBottom, {0, 48}, {600, 50});
     root->setActive(false);
     return view;

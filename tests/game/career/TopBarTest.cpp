@@ -68,6 +68,18 @@ TEST_F(TopBarTest, RefusedPaymentShowsTheTipAndKeepsTheBalance) {
     EXPECT_FALSE(tip->gameObject().activeSelf());
 }
 
+TEST_F(TopBarTest, TipDuringTheEntrySlideHoldsTheCounterThenLetsItFinish) {
+    const float home = bar_->m_coinBg->localPosition().x;
+    bar_->playEf();
+    seconds(0.2);
+    game().addCoins(-1);
+    const float held = bar_->m_coinBg->localPosition().x;
+    seconds(1.0);
+    EXPECT_NEAR(bar_->m_coinBg->localPosition().x, held, 1e-3);  // paused while the tip shows
+    seconds(1.5);
+    EXPECT_NEAR(bar_->m_coinBg->localPosition().x, home, 1e-3);
+}
+
 TEST_F(TopBarTest, EntrySlidesTheGroupsBackHomeEvenWhenReplayedMidSlide) {
     const float home[] = {bar_->m_sysbtnBg->localPosition().x, bar_->m_coinBg->localPosition().x,
                           bar_->m_exitBg->localPosition().x};

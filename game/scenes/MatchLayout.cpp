@@ -211,8 +211,10 @@ void buildMenuEffects(platform::Transform& parent, MainMenuView& menu) {
                             {"outline", {{"color", "#ffffff"}, {"width", 5}}}},
                            {{"type", "line"}, {"from", {30, 30}}, {"to", {66, 66}}, {"width", 10}, {"color", "#ffffff"}},
                            {{"type", "line"}, {"from", {66, 30}}, {"to", {30, 66}}, {"width", 10}, {"color", "#ffffff"}}}}};
+    // The marker is put 2.1 over the opponent's feet, about its head's height: the picture sits
+    // a little higher, over the head.
     auto* fail = pivot(*root, "ExpFailImg", {});
-    auto* failSprite = fail->addComponent<SpriteRenderer>();
+    auto* failSprite = pivot(*fail, "Mark", {0, 1.0f, 0})->addComponent<SpriteRenderer>();
     failSprite->sprite = recipeSprite("menu:defeat", defeat);
     fail->setActive(false);
     menu.m_expFailImg = fail;

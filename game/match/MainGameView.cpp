@@ -184,6 +184,8 @@ bool MainGameView::canPlay() const { return !m_isEnd && m_isStartGame && !m_isDo
 // ---- match start --------------------------------------------------------------------------
 
 void MainGameView::startGameView() {
+    // A match is played on a shown view: its overlay takes the taps and its timers run.
+    if (!gameObject().activeSelf()) gameObject().setActive(true);
     m_matchStartTime = platform::Time::time();
     playStartEff();
     invoke("startAni", 2);

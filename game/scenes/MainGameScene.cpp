@@ -9,6 +9,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MatchBoot.h"
 #include "game/scenes/MatchTuning.h"
+#include "game/scenes/MenuLayout.h"
 #include "game/scenes/ResultScreens.h"
 #include "game/scenes/UiBuild.h"
 #include "platform/core/Engine.h"
@@ -66,10 +67,10 @@ void buildMainGame() {
     buildMatchOverlay(*canvas, *match);
     buildResultCanvas(*match);
 
-    // The menu's match-time side: its reference to the match, the shaker, the effects.
-    auto* menuGo = pivot(*root, "MainMenu", {});
-    auto* menu = menuGo->addComponent<MainMenuView>();
-    menu->m_MainGameView = match;
+    // The menu over the idle court, with the top bar and the ladder's views; then its match-time
+    // side: the shaker and the effects.
+    MainMenuView* menu = buildMenu(*match);
+    auto* menuGo = &menu->gameObject();
     menu->m_CameraShark = match->m_rg_CameraOrbit->gameObject().getComponentInChildren<CameraShark>(true);
     buildMenuEffects(root->transform(), *menu);
 

@@ -208,13 +208,18 @@ protected:
 
     /// A menu carrying the defeat marker (only tests that look at it need one).
     MainMenuView* addMenu() {
-        platform::BuildScope scope;
-        auto* menu = platform::GameObject::create("MainMenuView")->addComponent<MainMenuView>();
-        menu->m_MainGameView = view_;
-        menu->m_expFailImg = platform::GameObject::create("expFail");
-        menu->m_expFailImg->setActive(false);
-        menu->m_winEf = platform::GameObject::create("winEf");
-        menu->m_winEf->setActive(false);
+        MainMenuView* menu = nullptr;
+        {
+            platform::BuildScope scope;
+            menu = platform::GameObject::create("MainMenuView")->addComponent<MainMenuView>();
+            menu->m_MainGameView = view_;
+            menu->m_expFailImg = platform::GameObject::create("expFail");
+            menu->m_expFailImg->setActive(false);
+            menu->m_winEf = platform::GameObject::create("winEf");
+            menu->m_winEf->setActive(false);
+        }
+        // The menu's start step puts the court idle, as at launch, before a test plays on it.
+        frames(1);
         return menu;
     }
 

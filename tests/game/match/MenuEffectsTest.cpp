@@ -55,7 +55,11 @@ TEST_F(MenuEffectsTest, ExpressionBubblePopsAndHides) {
 }
 
 TEST_F(MenuEffectsTest, DefeatMarkerNeedsAnOpponentAndAnyOtherStateHidesIt) {
-    menu_->showFailExpress(1);  // no opponent yet
+    // The menu's start put an idle opponent on the court; take it away.
+    if (ai()) platform::destroy(&ai()->gameObject());
+    frames(1);
+    ASSERT_EQ(ai(), nullptr);
+    menu_->showFailExpress(1);  // no opponent
     EXPECT_FALSE(menu_->m_expFailImg->activeSelf());
     view_->initGameView();
     menu_->showFailExpress(1);

@@ -1,0 +1,32 @@
+#include "game/career/SkipView.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Transform.h"
+#include "platform/device/Device.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/TransformTweens.h"
+
+void SkipView::showView() {
+    if (m_obj) {
+        m_obj->setLocalScale({0.01f, 0.01f, 0.01f});
+        platform::tween::scale(*m_obj, 1.0f, 0.3f).setEase(platform::Ease::OutBack);
+    }
+    gameObject().setActive(true);
+}
+
+void SkipView::clickClose() { gameObject().setActive(false); }
+
+void SkipView::clickSkip() {
+    gameObject().setActive(false);
+    platform::Device::openUrl(platform::Settings::get("storeUrl", kDefaultStoreUrl));
+}
+
+const platform::MethodTable& SkipView::methods() const {
+    static const platform::MethodTable table(Component::methods(), {
+        platform::method("showView", &SkipView::showView),
+        platform::method("clickClose", &SkipView::clickClose),
+        platform::method("clickSkip", &SkipView::clickSkip),
+    });
+    return table;
+}

@@ -1,11 +1,15 @@
 // spike-rally: links the game and the optional services this build has into the app's run.
 #include <iostream>
+#include <optional>
 
 #include "app/App.h"
 #include "platform/core/Log.h"
 
 #ifdef SPIKE_HAS_GAME
 #include "game/GameEntry.h"
+#endif
+#ifdef SPIKE_HAS_AUTOPLAY
+#include "autoplay/AutoplayBot.h"
 #endif
 #ifdef SPIKE_HAS_STORE
 #include "platform/store/Store.h"
@@ -48,7 +52,32 @@ int windowLoop(app::Runtime& runtime, const app::Options& options) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Collaborators c;
-#ifdef SPIKE_HAS_GAME
+#ifdef SPIKE_HAS_AUTOPLAY
+    // --autoplay [SKILL]: the bot plays the player's side from the first rally on.
+    std::optional<autoplay::Skill> autoplaySkill;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it != "--autoplay") {
+            ++it;
+            continue;
+        }
+        it = args.erase(it);
+        autoplaySkill = autoplay::skillFor(0.5f);
+        if (it != args.end() && it->rfind("--", 0) != 0) {
+            auto parsed = autoplay::parseSkill(*it);
+            if (!parsed) {
+                std::cerr << "spike-rally: --autoplay takes a skill 0 to 1 or novice, average, good, expert, perfect, not '"
+                          << *it << "'\n";
+                return 2;
+            }
+            autoplaySkill = parsed;
+            it = args.erase(it);
+        }
+    }
+    c.game.install = [autoplaySkill](platform::Engine& engine) {
+        game::install(engine);
+        autoplay::install(engine, autoplaySkill);
+    };
+#elif defined(SPIKE_HAS_GAME)
     c.game.install = [](platform::Engine& engine) { game::install(engine); };
     c.game.shutdown = [] { game::shutdown(); };
 #else

@@ -160,6 +160,9 @@ void AutoplayBot::frame() {
     }
     if (plan_ && platform::Time::time() >= plan_->tapTime) {
         if (plan_->smash) ++plannedSmashes_;
+        if (onTap)
+            onTap(platform::strCat(platform::Time::time(), plan_->smash ? " tap for a smash" : " tap for a pass",
+                                   " aimed at ", plan_->aimTime));
         press();
         pressedAt_ = platform::Time::time();
         plan_.reset();

@@ -5,6 +5,8 @@
 // draws come from its own source, so watching a match never changes the game's own sequence.
 #pragma once
 #include <deque>
+#include <functional>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -47,6 +49,8 @@ public:
 
     int taps() const { return taps_; }
     int plannedSmashes() const { return plannedSmashes_; }
+    /// Told of each press (for tracing a match).
+    std::function<void(const std::string&)> onTap;
     /// The screen point it presses: the middle of the court's touch area.
     platform::Vec2 tapPoint{640, 360};
 

@@ -48,6 +48,8 @@ MatchOutcome playBotMatch(const MatchSetup& setup) {
             bot.setSeed(setup.seed * 0x9e3779b97f4a7c15ULL + 17);
             bot.start(setup.skill);
             MatchStats& stats = engine->service<MatchStats>();
+            stats.onEvent = setup.trace;
+            bot.onTap = setup.trace;
             view->startGameView();
             const double start = engine->clock().time;
             const auto wallStart = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "autoplay/AutoplayBot.h"
@@ -20,6 +21,7 @@ struct MatchSetup {
     int missInd = 1;         ///< the league opponent's roster entry
     double maxSeconds = 900; ///< game time after which an unfinished match is given up
     bool timeFrames = false; ///< measure each frame's wall time while the match plays
+    std::function<void(const std::string&)> trace;  ///< told of touches, taps and rally ends
 };
 
 struct MatchOutcome {

@@ -37,6 +37,9 @@ void MatchTally::add(const MatchTally& o) {
     playerTouches += o.playerTouches;
     passes += o.passes;
     passesOver += o.passesOver;
+    playerPasses += o.playerPasses;
+    playerPassesOver += o.playerPassesOver;
+    lostOnPlayerHalf += o.lostOnPlayerHalf;
     smashes += o.smashes;
     smashRallies += o.smashRallies;
     longestRally = std::max(longestRally, o.longestRally);
@@ -50,6 +53,8 @@ void MatchTally::add(const MatchTally& o) {
 std::string MatchTally::json() const {
     return platform::strCat(R"({"rallies": )", rallies, R"(, "touches": )", touches, R"(, "playerTouches": )",
                             playerTouches, R"(, "passes": )", passes, R"(, "passesOver": )", passesOver,
+                            R"(, "playerPasses": )", playerPasses, R"(, "playerPassesOver": )", playerPassesOver,
+                            R"(, "lostOnPlayerHalf": )", lostOnPlayerHalf,
                             R"(, "smashes": )", smashes, R"(, "smashRallies": )", smashRallies,
                             R"(, "longestRally": )", longestRally, R"(, "longRallies": )", longRallies,
                             R"(, "nonFinite": )", nonFinite, R"(, "belowFloor": )", belowFloor,
@@ -63,34 +68,42 @@ MatchStats::MatchStats(platform::Engine& engine) : engine_(engine) {
 
 MatchStats::~MatchStats() { engine_.removeHook(hook_); }
 
-void MatchStats::touch(bool player, double now) {
+void MatchStats::touch(bool player, double now, Vec3 at, Vec3 before, Vec3 after) {
+    if (onEvent)
+        onEvent(platform::strCat(now, player ? " player" : " ai", " at ", at.x, ",", at.y, " v ", before.x, ",",
+                                 before.y, " -> ", after.x, ",", after.y));
     if (lastTouch_ >= 0 && lastSide_ == player && now - lastTouch_ < kSameTouch) {
         lastTouch_ = now;
         return;
     }
     ++tally_.touches;
     if (player) ++tally_.playerTouches;
-    if (pending_) {
-        ++tally_.passes;
-        if (*pending_ != player) ++tally_.passesOver;
-    }
+    if (pending_) closePass(*pending_ != player);
     pending_ = player;
     lastSide_ = player;
     lastTouch_ = now;
 }
 
+void MatchStats::closePass(bool over) {
+    ++tally_.passes;
+    if (over) ++tally_.passesOver;
+    if (*pending_) {
+        ++tally_.playerPasses;
+        if (over) ++tally_.playerPassesOver;
+    }
+}
+
 void MatchStats::endRally(Vec3 at) {
     inRally_ = false;
+    if (onEvent) onEvent(platform::strCat(engine_.clock().fixedTime, " rally over at ", at.x, ",", at.y));
     ++tally_.rallies;
     const double length = engine_.clock().fixedTime - rallyStart_;
     tally_.longestRally = std::max(tally_.longestRally, length);
     if (length > kLongRally) ++tally_.longRallies;
     if (rallySmashes_ > 0) ++tally_.smashRallies;
-    if (pending_) {
-        ++tally_.passes;
-        // The player's half is x > 0.
-        if ((at.x > 0) != *pending_) ++tally_.passesOver;
-    }
+    // The player's half is x > 0.
+    if (at.x > 0) ++tally_.lostOnPlayerHalf;
+    if (pending_) closePass((at.x > 0) != *pending_);
     pending_.reset();
     if (std::fabs(at.x) > MatchTuning::kHalfLength + 0.01f || std::fabs(at.z) > MatchTuning::kHalfDepth + 0.01f ||
         at.y < 0)
@@ -142,7 +155,7 @@ void MatchStats::step() {
         const Vec3 expected = BallView::stepVelocity(lastVel_) * keep;
         if ((v - expected).magnitude() > kTouchJolt) {
             const float toPlayer = reachTo(player, p), toAi = reachTo(ai, p);
-            if (std::min(toPlayer, toAi) < kReach) touch(toPlayer < toAi, now);
+            if (std::min(toPlayer, toAi) < kReach) touch(toPlayer < toAi, now, p, lastVel_, v);
         }
     }
     lastVel_ = v;

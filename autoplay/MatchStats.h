@@ -3,6 +3,7 @@
 // ball under the floor or at rest outside the court). It only reads the court, so a watched match
 // runs exactly as an unwatched one.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct MatchTally {
     int playerTouches = 0;
     int passes = 0;             ///< touches whose outcome is known (the next touch or the rally's end)
     int passesOver = 0;         ///< ... of which the ball next came down on, or was touched on, the other half
+    int playerPasses = 0;       ///< the player's share of the two above
+    int playerPassesOver = 0;
+    int lostOnPlayerHalf = 0;   ///< rallies decided with the ball on the player's half
     int smashes = 0;            ///< fire balls struck
     int smashRallies = 0;       ///< rallies with at least one
     double longestRally = 0;    ///< game seconds from the rally's start to its decision
@@ -43,10 +47,13 @@ public:
 
     const MatchTally& tally() const { return tally_; }
     void reset() { tally_ = {}; }
+    /// Told of each touch and rally end as a line of text (for tracing a match).
+    std::function<void(const std::string&)> onEvent;
 
 private:
     void step();
-    void touch(bool player, double now);
+    void touch(bool player, double now, platform::Vec3 at, platform::Vec3 before, platform::Vec3 after);
+    void closePass(bool over);
     void endRally(platform::Vec3 ballAt);
 
     platform::Engine& engine_;

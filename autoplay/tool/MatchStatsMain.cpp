@@ -1,5 +1,5 @@
 // match-stats: seeded headless bot matches, and the table of how they played.
-//   match-stats [--matches N] [--seed FIRST] [--skill SKILL] [--league ENTRY] [--cup C] [--only league|cup]
+//   match-stats [--matches N] [--seed FIRST] [--skill SKILL] [--league ENTRY] [--cup C] [--only league|cup] [--trace]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +19,7 @@ struct Row {
 void usage() {
     std::fprintf(stderr,
                  "usage: match-stats [--matches N] [--seed FIRST] [--skill SKILL] [--league ENTRY] [--cup C] "
-                 "[--only league|cup]\n");
+                 "[--only league|cup] [--trace]\n");
 }
 
 void runRow(const Row& row, int matches, std::uint64_t firstSeed) {
@@ -55,6 +55,9 @@ void runRow(const Row& row, int matches, std::uint64_t firstSeed) {
     std::printf("  touches per rally     %.2f  (player %d of %d)\n", all.touchesPerRally(), all.playerTouches,
                 all.touches);
     std::printf("  passes to other half  %d / %d = %.0f%%\n", all.passesOver, all.passes, 100 * all.overShare());
+    std::printf("    player's passes     %d / %d, opponent's %d / %d\n", all.playerPassesOver, all.playerPasses,
+                all.passesOver - all.playerPassesOver, all.passes - all.playerPasses);
+    std::printf("  rallies ending on the player's half %d / %d\n", all.lostOnPlayerHalf, all.rallies);
     std::printf("  rallies with a smash  %d / %d = %.0f%%  (smashes %d)\n", all.smashRallies, all.rallies,
                 100 * all.smashShare(), all.smashes);
     std::printf("  longest rally         %.1f s  (over 40 s: %d)\n", all.longestRally, all.longRallies);
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
     autoplay::Skill skill = autoplay::skillFor(0.5f);
     int league = 1, cup = 5;
     std::string only;
+    bool trace = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -90,6 +94,8 @@ int main(int argc, char** argv) {
             league = std::atoi(argv[++i]);
         } else if (a == "--cup" && hasValue) {
             cup = std::atoi(argv[++i]);
+        } else if (a == "--trace") {
+            trace = true;
         } else if (a == "--only" && hasValue) {
             only = argv[++i];
         } else {
@@ -108,6 +114,7 @@ int main(int argc, char** argv) {
         autoplay::MatchSetup s;
         s.skill = skill;
         s.missInd = league;
+        if (trace) s.trace = [](const std::string& line) { std::printf("    %s\n", line.c_str()); };
         runRow({"league", s}, matches, seed);
     }
     if (only != "league") {
@@ -115,6 +122,7 @@ int main(int argc, char** argv) {
         s.skill = skill;
         s.gameMode = 1;
         s.cup = cup;
+        if (trace) s.trace = [](const std::string& line) { std::printf("    %s\n", line.c_str()); };
         runRow({"cup", s}, matches, seed);
     }
     return 0;

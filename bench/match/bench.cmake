@@ -1,0 +1,1 @@
+spike_bench(match LIBS autoplay)

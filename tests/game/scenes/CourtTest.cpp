@@ -80,6 +80,31 @@ TEST_F(CourtTest, TheMatchViewFindsEverythingItUses) {
     for (const char* state : game::scenes::kAudienceStates) EXPECT_TRUE(match->m_ob->hasState(state)) << state;
 }
 
+TEST_F(CourtTest, TheAudienceCheersForTheSideThatScored) {
+    // Where the two halves of the crowd are, a little way into each state.
+    auto pose = [&](const char* state) {
+        match->m_ob->play(state);
+        match->m_ob->advance(0.15f);
+        return std::pair{match->m_obBg->find("CrowdLeft")->localPosition().y,
+                         match->m_obBg->find("CrowdRight")->localPosition().y};
+    };
+    const auto ready = pose("ready");
+    const auto left = pose("playleft");    // the ball fell on the opponent's half
+    const auto right = pose("playright");  // on the player's half
+    EXPECT_GT(left.second, ready.second + 0.1f) << "the player's fans jump";
+    EXPECT_LT(left.first, ready.first - 0.1f) << "the opponent's fans sag";
+    EXPECT_GT(right.first, ready.first + 0.1f);
+    EXPECT_LT(right.second, ready.second - 0.1f);
+    // Settling back: still up at first, seated again half a second later.
+    const auto backEarly = pose("leftback");
+    EXPECT_GT(backEarly.second, ready.second + 0.05f);
+    match->m_ob->advance(0.6f);
+    EXPECT_NEAR(match->m_obBg->find("CrowdRight")->localPosition().y, 0, 0.01f);
+    pose("rightback");
+    match->m_ob->advance(0.6f);
+    EXPECT_NEAR(match->m_obBg->find("CrowdLeft")->localPosition().y, 0, 0.01f);
+}
+
 TEST_F(CourtTest, StrikeSurfacesAreTaggedByWhereTheyStandFromTheBall) {
     // A ball-sized sweep from inside the court meets the surface carrying the tag whose effect sits
     // on that side of the ball: left of it "platleft", right of it "platright", above it "plattop".

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
 
 namespace {
@@ -275,6 +276,31 @@ TEST_F(ResultScreensTest, CleanQuitStoresWhatWasPaidSinceTheLastSave) {
     relaunch();  // a clean quit and a new start
     EXPECT_EQ(GameManager::Instance().m_UserInfo->m_coins, 75);
     EXPECT_EQ(GameManager::Instance().m_UserInfo->m_missInd, 9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ResultScreensTest, ScreensPopInPartByPart) {
+    screens_.win->m_coins = 100;
+    screens_.win->showView();
+    frames(12);  // 0.2 s: part 1 has arrived, each later one is 0.05 s behind
+    platform::Transform* parts[] = {screens_.win->m_ScaleView1, screens_.win->m_ScaleView2, screens_.win->m_ScaleView3,
+                                    screens_.win->m_ScaleView4, screens_.win->m_ScaleView5};
+    const float expected[] = {1, 0.75f, 0.5f, 0.25f, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(parts[i]->localScale().x, expected[i], 0.1f) << "part " << i + 1;
+    frames(20);
+    for (auto* p : parts) EXPECT_FLOAT_EQ(p->localScale().x, 1);
+
+    // The loss screen: its panel unfolds first, then the box pops in.
+    screens_.fail->showView();
+    EXPECT_FLOAT_EQ(screens_.fail->m_bg->transform().localScale().y, 0);
+    frames(12);
+    EXPECT_FLOAT_EQ(screens_.fail->m_bg->transform().localScale().y, 1);
+    EXPECT_LT(screens_.fail->m_view->localScale().x, 0.1f);
+    frames(12);
+    EXPECT_FLOAT_EQ(screens_.fail->m_view->localScale().x, 1);
 }
 
 }  // namespace

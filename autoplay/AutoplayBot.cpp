@@ -38,7 +38,18 @@ struct Shape {
     Vec3 topHalf = MatchTuning::kTopHandSize * 0.5f;
     Vec3 handOffset{-MatchTuning::kHandForward, MatchTuning::kHandHeight, 0};
     float handRadius = MatchTuning::kHandRadius;
+    // The body capsule: a ball meeting it first bounces off the body instead of being passed.
+    float bodyRadius = MatchTuning::kBodyRadius;
+    float bodyLow = MatchTuning::kBodyRadius;                           // lower end of its axis
+    float bodyHigh = MatchTuning::kBodyHeight - MatchTuning::kBodyRadius; // upper end
 };
+
+/// Whether a ball at (bx, by) of radius r touches the upright capsule standing at (cx, cy).
+bool hitsBody(const Shape& s, float bx, float by, float cx, float cy, float r) {
+    const float ay = std::clamp(by, cy + s.bodyLow, cy + s.bodyHigh);
+    const float dx = bx - cx, dy = by - ay, reach = s.bodyRadius + r;
+    return dx * dx + dy * dy < reach * reach;
+}
 
 /// The player's reach as its prefab builds it (the trigger sizes and where they sit).
 Shape playerShape(PlayerView& player) {
@@ -49,6 +60,11 @@ Shape playerShape(PlayerView& player) {
             s.topOffset = top->transform().position() - root + box->center();
             s.topHalf = box->size() * 0.5f;
         }
+    }
+    if (auto* capsule = player.getComponent<platform::CapsuleCollider>()) {
+        s.bodyRadius = capsule->radius();
+        s.bodyLow = capsule->center().y - capsule->height() / 2 + capsule->radius();
+        s.bodyHigh = capsule->center().y + capsule->height() / 2 - capsule->radius();
     }
     if (player.m_handObj) {
         s.handOffset = player.m_handObj->transform().position() - root;
@@ -252,6 +268,8 @@ void AutoplayBot::plan() {
     };
     for (int j = first; j < n - 1; ++j) {
         const Vec3 bj = b[static_cast<std::size_t>(j)];
+        // Hitting the standing body before the press: no press from here on can pass it.
+        if (hitsBody(shape, bj.x, bj.y, px[static_cast<std::size_t>(j)], ground, r)) break;
         const bool attack = bj.x < kAttackNear && bj.x < px[static_cast<std::size_t>(j)] - kAttackBehind;
         int contact = 0;  // 0 none, 1 over the head, 2 in the smash hand
         for (int k = 1; k <= static_cast<int>(jump.size()); ++k) {
@@ -272,6 +290,7 @@ void AutoplayBot::plan() {
                 contact = 1;
                 break;
             }
+            if (hitsBody(shape, bi.x, bi.y, cx, cy, r)) break;  // off the body first: no pass
         }
         const bool smash = contact == 2;
         if (contact && curValid && cur.smash == smash) {

@@ -35,6 +35,8 @@ void MatchTally::add(const MatchTally& o) {
     rallies += o.rallies;
     touches += o.touches;
     playerTouches += o.playerTouches;
+    outcomes += o.outcomes;
+    outcomesOver += o.outcomesOver;
     passes += o.passes;
     passesOver += o.passesOver;
     playerPasses += o.playerPasses;
@@ -52,7 +54,8 @@ void MatchTally::add(const MatchTally& o) {
 
 std::string MatchTally::json() const {
     return platform::strCat(R"({"rallies": )", rallies, R"(, "touches": )", touches, R"(, "playerTouches": )",
-                            playerTouches, R"(, "passes": )", passes, R"(, "passesOver": )", passesOver,
+                            playerTouches, R"(, "outcomes": )", outcomes, R"(, "outcomesOver": )", outcomesOver,
+                            R"(, "passes": )", passes, R"(, "passesOver": )", passesOver,
                             R"(, "playerPasses": )", playerPasses, R"(, "playerPassesOver": )", playerPassesOver,
                             R"(, "lostOnPlayerHalf": )", lostOnPlayerHalf,
                             R"(, "smashes": )", smashes, R"(, "smashRallies": )", smashRallies,
@@ -68,23 +71,30 @@ MatchStats::MatchStats(platform::Engine& engine) : engine_(engine) {
 
 MatchStats::~MatchStats() { engine_.removeHook(hook_); }
 
-void MatchStats::touch(bool player, double now, Vec3 at, Vec3 before, Vec3 after) {
+void MatchStats::touch(bool player, bool jumping, double now, Vec3 at, Vec3 before, Vec3 after) {
     if (onEvent)
-        onEvent(platform::strCat(now, player ? " player" : " ai", " at ", at.x, ",", at.y, " v ", before.x, ",",
+        onEvent(platform::strCat(now, player ? " player" : " ai", jumping ? " in a jump" : " standing", " at ", at.x, ",", at.y, " v ", before.x, ",",
                                  before.y, " -> ", after.x, ",", after.y));
     if (lastTouch_ >= 0 && lastSide_ == player && now - lastTouch_ < kSameTouch) {
         lastTouch_ = now;
+        pendingJump_ = pendingJump_ || jumping;
         return;
     }
     ++tally_.touches;
     if (player) ++tally_.playerTouches;
-    if (pending_) closePass(*pending_ != player);
+    // A pass lands where the ball is next met: by either character, or the floor.
+    if (pending_) closePass(*pending_ ? at.x < 0 : at.x > 0);
     pending_ = player;
+    pendingJump_ = jumping;
     lastSide_ = player;
     lastTouch_ = now;
 }
 
 void MatchStats::closePass(bool over) {
+    ++tally_.outcomes;
+    if (over) ++tally_.outcomesOver;
+    if (onEvent) onEvent(platform::strCat("  ... ", *pending_ ? "player's" : "ai's", over ? " touch went over" : " touch stayed"));
+    if (!pendingJump_) return;
     ++tally_.passes;
     if (over) ++tally_.passesOver;
     if (*pending_) {
@@ -155,7 +165,11 @@ void MatchStats::step() {
         const Vec3 expected = BallView::stepVelocity(lastVel_) * keep;
         if ((v - expected).magnitude() > kTouchJolt) {
             const float toPlayer = reachTo(player, p), toAi = reachTo(ai, p);
-            if (std::min(toPlayer, toAi) < kReach) touch(toPlayer < toAi, now, p, lastVel_, v);
+            if (std::min(toPlayer, toAi) < kReach) {
+                const bool byPlayer = toPlayer < toAi;
+                const bool jumping = byPlayer ? player && player->m_isJump : ai && ai->m_isJump;
+                touch(byPlayer, jumping, now, p, lastVel_, v);
+            }
         }
     }
     lastVel_ = v;

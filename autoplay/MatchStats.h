@@ -17,8 +17,10 @@ struct MatchTally {
     int rallies = 0;            ///< rallies decided
     int touches = 0;            ///< ball touches by either character
     int playerTouches = 0;
-    int passes = 0;             ///< touches whose outcome is known (the next touch or the rally's end)
-    int passesOver = 0;         ///< ... of which the ball next came down on, or was touched on, the other half
+    int outcomes = 0;           ///< touches whose outcome is known (the next touch or the rally's end)
+    int outcomesOver = 0;       ///< ... of which the ball was next met (by a character or the floor) on the other half
+    int passes = 0;             ///< those of the touches made in a jump (a standing knock is no pass)
+    int passesOver = 0;
     int playerPasses = 0;       ///< the player's share of the two above
     int playerPassesOver = 0;
     int lostOnPlayerHalf = 0;   ///< rallies decided with the ball on the player's half
@@ -33,6 +35,7 @@ struct MatchTally {
 
     double touchesPerRally() const { return rallies ? double(touches) / rallies : 0; }
     double overShare() const { return passes ? double(passesOver) / passes : 0; }
+    double touchOverShare() const { return outcomes ? double(outcomesOver) / outcomes : 0; }
     double smashShare() const { return rallies ? double(smashRallies) / rallies : 0; }
     void add(const MatchTally& o);
     std::string json() const;
@@ -52,7 +55,7 @@ public:
 
 private:
     void step();
-    void touch(bool player, double now, platform::Vec3 at, platform::Vec3 before, platform::Vec3 after);
+    void touch(bool player, bool jumping, double now, platform::Vec3 at, platform::Vec3 before, platform::Vec3 after);
     void closePass(bool over);
     void endRally(platform::Vec3 ballAt);
 
@@ -68,6 +71,7 @@ private:
     int rallySmashes_ = 0;
     std::optional<bool> pending_;  ///< side of the last touch whose outcome is open (true: player)
     bool lastSide_ = false;
+    bool pendingJump_ = false;
     double lastTouch_ = -1;
 };
 

@@ -54,7 +54,10 @@ void runRow(const Row& row, int matches, std::uint64_t firstSeed) {
     std::printf("  rallies               %d\n", all.rallies);
     std::printf("  touches per rally     %.2f  (player %d of %d)\n", all.touchesPerRally(), all.playerTouches,
                 all.touches);
-    std::printf("  passes to other half  %d / %d = %.0f%%\n", all.passesOver, all.passes, 100 * all.overShare());
+    std::printf("  touches to other half %d / %d = %.0f%%\n", all.outcomesOver, all.outcomes,
+                100 * all.touchOverShare());
+    std::printf("  passes to other half  %d / %d = %.0f%%  (touches in a jump)\n", all.passesOver, all.passes,
+                100 * all.overShare());
     std::printf("    player's passes     %d / %d, opponent's %d / %d\n", all.playerPassesOver, all.playerPasses,
                 all.passesOver - all.playerPassesOver, all.passes - all.playerPasses);
     std::printf("  rallies ending on the player's half %d / %d\n", all.lostOnPlayerHalf, all.rallies);

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         game::install(engine);
         autoplay::install(engine, autoplaySkill);
     };
+    c.game.shutdown = [] { game::shutdown(); };
 #elif defined(SPIKE_HAS_GAME)
     c.game.install = [](platform::Engine& engine) { game::install(engine); };
     c.game.shutdown = [] { game::shutdown(); };

@@ -5,6 +5,7 @@
 
 #include "game/ads/AndroidControl.h"
 #include "game/career/MainMenuView.h"
+#include "game/career/PublicView.h"
 #include "game/economy/FailView.h"
 #include "game/economy/WinView.h"
 #include "game/match/AiView.h"
@@ -219,7 +220,11 @@ void MainGameView::playStartEff() {
 }
 
 void MainGameView::playEf() {
-    Log::once(LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar yet");
+    MainMenuView* menu = MainMenuView::get();
+    if (menu && menu->m_PublicView)
+        menu->m_PublicView->playEf();
+    else
+        Log::once(LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
     if (m_LeftBtn1) {
         const Vec3 home = m_LeftBtn1->localPosition();
         m_LeftBtn1->setLocalPosition({-200, home.y, home.z});

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "CareerFixture.h"
+#include "game/career/MainMenuView.h"
+#include "game/match/MainGameView.h"
 #include "game/shell/EventsMgr.h"
 
 namespace {
@@ -155,6 +157,22 @@ TEST_F(TopBarTest, BalanceTextFollowsTheEventsAndStopsListeningWhenDestroyed) {
     EXPECT_EQ(bus.handlerCount("Tips_Reflush"), before - 1);
     EXPECT_TRUE(game().addCoins(1));  // nothing left to call
     EXPECT_FALSE(game().addCoins(-5000000));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TopBarTest, MatchEntryRunsTheBarEntryThroughTheMenu) {
+    const float home = bar_->m_coinBg->localPosition().x;
+    auto* menu = platform::GameObject::create("MainMenu")->addComponent<MainMenuView>();
+    menu->m_PublicView = bar_;
+    auto* match = platform::GameObject::create("MainGameView")->addComponent<MainGameView>();
+    frames(2);
+    match->playEf();
+    EXPECT_NEAR(bar_->m_coinBg->localPosition().x, 200, 1e-3);
+    seconds(0.7);
+    EXPECT_NEAR(bar_->m_coinBg->localPosition().x, home, 1e-3);
 }
 
 }  // namespace

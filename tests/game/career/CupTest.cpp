@@ -24,3 +24,23 @@ TEST_F(CupTest, TrophyFollowsTheRankFamily) {
 }
 
 }  // namespace
+
+#include "MenuFixture.h"
+
+namespace {
+
+class CupPromptTest : public MenuFixture {};
+
+TEST_F(CupPromptTest, ClosingTheTrophyAtTheThirdWinShowsTheRatingPrompt) {
+    ASSERT_TRUE(menu_->m_CupView && menu_->m_skipView);
+    for (int missInd : {2, 3, 4}) {
+        user().m_missInd = missInd;
+        menu_->m_CupView->showView();
+        menu_->m_CupView->clickClose();
+        EXPECT_FALSE(menu_->m_CupView->gameObject().activeSelf());
+        EXPECT_EQ(menu_->m_skipView->gameObject().activeSelf(), missInd == 3) << missInd;
+        menu_->m_skipView->clickClose();
+    }
+}
+
+}  // namespace

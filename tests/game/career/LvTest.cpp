@@ -94,3 +94,23 @@ TEST_F(LvTest, EveryCardOfTheRosterExistsAndShowsItsPicture) {
 }
 
 }  // namespace
+
+#include "MenuFixture.h"
+
+namespace {
+
+class LvPromptTest : public MenuFixture {};
+
+TEST_F(LvPromptTest, TheCardClosingAtTheThirdWinShowsTheRatingPrompt) {
+    ASSERT_TRUE(menu_->m_LvView && menu_->m_skipView);
+    for (int missInd : {2, 3, 4}) {
+        user().m_missInd = missInd;
+        menu_->m_LvView->showView();
+        seconds(2.1);
+        EXPECT_FALSE(menu_->m_LvView->gameObject().activeSelf());
+        EXPECT_EQ(menu_->m_skipView->gameObject().activeSelf(), missInd == 3) << missInd;
+        menu_->m_skipView->clickClose();
+    }
+}
+
+}  // namespace

@@ -54,9 +54,11 @@ public:
     virtual void onEnable() {}
     /// Once, before the first update the component takes part in.
     virtual void start() {}
-    virtual void fixedUpdate() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The per-frame hooks. The base versions note that the class has nothing to do there, so the
+    // engine stops calling them for this component: an override must not call the base version.
+    virtual void fixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
+    virtual void update() { idleHooks_ |= kIdleUpdate; }
+    virtual void lateUpdate() { idleHooks_ |= kIdleLateUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -90,6 +92,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
+    static constexpr unsigned char kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+    unsigned char idleHooks_ = 0;  // per-frame hooks the class does not override
 };
 
 }  // namespace platform

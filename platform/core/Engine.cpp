@@ -82,7 +82,7 @@ void Engine::frame(double unscaledDelta) {
         c.inFixedStep = true;
         c.fixedTime += Clock::kFixedDelta;
         runPendingStarts();
-        runComponents(&Component::fixedUpdate, "fixedUpdate");
+        runComponents(&Component::fixedUpdate, Component::kIdleFixedUpdate, "fixedUpdate");
         runHooks(Phase::PhysicsStep);
         c.inFixedStep = false;
         c.accumulator -= Clock::kFixedDelta;
@@ -91,12 +91,12 @@ void Engine::frame(double unscaledDelta) {
     if (c.accumulator >= Clock::kFixedDelta) c.accumulator = 0;  // give up a backlog we cannot run
 
     runPendingStarts();
-    runComponents(&Component::update, "update");
+    runComponents(&Component::update, Component::kIdleUpdate, "update");
     runHooks(Phase::Update);
     runTimers();
     runRoutines();
     runHooks(Phase::Tweens);
-    runComponents(&Component::lateUpdate, "lateUpdate");
+    runComponents(&Component::lateUpdate, Component::kIdleLateUpdate, "lateUpdate");
     runHooks(Phase::LateUpdate);
     runHooks(Phase::Render);
     runHooks(Phase::EndOfFrame);
@@ -106,11 +106,12 @@ void Engine::frame(double unscaledDelta) {
     inFrame_ = false;
 }
 
-void Engine::runComponents(void (Component::*hook)(), const char* name) {
+void Engine::runComponents(void (Component::*hook)(), unsigned char idleBit, const char* name) {
     const std::size_t n = components_.size();  // components added now wait for the next frame
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (!c->started_ || !c->enabled_ || !c->alive() || !c->gameObject_->activeInHierarchy_)
+        if ((c->idleHooks_ & idleBit) || !c->started_ || !c->enabled_ || !c->alive() ||
+            !c->gameObject_->activeInHierarchy_)
             continue;
         try {
             (c->*hook)();
@@ -129,10 +130,7 @@ void Engine::runPendingStarts() {
     for (auto& ref : queue) {
         Component* c = ref.get();
         if (!c || c->started_) continue;
-        if (!c->isActiveAndEnabled()) {
-            startQueue_.push_back(ref);  // starts once it is enabled
-            continue;
-        }
+        if (!c->isActiveAndEnabled()) continue;  // queued again when it is enabled
         c->started_ = true;
         guarded(*c, "start", [c] { c->start(); });
     }
@@ -289,6 +287,8 @@ void Engine::activateComponent(Component& c) {
     if (c.alive() && c.enabled_ && !c.enabledCalled_ && c.gameObject_->activeInHierarchy_) {
         c.enabledCalled_ = true;
         guarded(c, "onEnable", [&c] { c.onEnable(); });
+        // Inactive components leave the start queue; they come back when they are enabled.
+        if (!c.started_) startQueue_.emplace_back(&c);
     }
 }
 

@@ -178,7 +178,7 @@ private:
 
     void runHooks(Phase phase);
     void runPendingStarts();
-    void runComponents(void (Component::*hook)(), const char* name);
+    void runComponents(void (Component::*hook)(), unsigned char idleBit, const char* name);
     void runTimers();
     void runRoutines();
     void sweep();

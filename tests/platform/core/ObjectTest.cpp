@@ -141,3 +141,46 @@ TEST(Routines, ResumeOncePerFrameOrAfterWaitsAndEndWithTheirHost) {
     coretest::runSeconds(e, 1);
     EXPECT_EQ(waited, 3) << "deactivating the host ends its routines";
 }
+
+TEST(Objects, ComponentsStartOnceWhenTheyAreFirstActiveAndEnabled) {
+    using coretest::Recorder;
+    Engine engine;
+    std::vector<std::string> journal;
+    auto* hidden = GameObject::create("hidden");
+    hidden->setActive(false);
+    auto* onHidden = hidden->addComponent<Recorder>();
+    onHidden->journal = &journal;
+    onHidden->label = "h";
+    auto* off = GameObject::create("off")->addComponent<Recorder>();
+    off->journal = &journal;
+    off->label = "o";
+    off->setEnabled(false);
+    for (int i = 0; i < 5; ++i) engine.frame(0.02);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "h.start"), 0);
+
+    hidden->setActive(true);
+    off->setEnabled(true);
+    engine.frame(0.02);
+    engine.frame(0.02);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "h.start"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "o.start"), 1);
+    // Started before their first step, and stepped every frame since.
+    auto firstUpdate = std::find(journal.begin(), journal.end(), "h.fixedUpdate");
+    EXPECT_LT(std::find(journal.begin(), journal.end(), "h.start"), firstUpdate);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "h.update"), 2);
+}
+
+// A component with no per-frame work of its own is not called again; one with work is.
+TEST(Objects, ComponentsWithoutFrameWorkAreSkippedOthersStillRun) {
+    struct Quiet : platform::Component {};
+    struct Busy : platform::Component {
+        int updates = 0;
+        void update() override { ++updates; }
+    };
+    Engine engine;
+    auto* go = GameObject::create("both");
+    go->addComponent<Quiet>();
+    auto* busy = go->addComponent<Busy>();
+    for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60);
+    EXPECT_EQ(busy->updates, 3);
+}

@@ -233,6 +233,26 @@ void AudioMixer::mixLocked(std::int16_t* out, int frames) {
     }
 }
 
+void AudioMixer::skipLocked(std::int64_t frames) {
+    for (Voice& v : voices_) {
+        if (v.done) continue;
+        std::int64_t left = frames;
+        if (v.delay > 0) {
+            const std::int64_t wait = std::min<std::int64_t>(v.delay, left);
+            v.delay -= wait;
+            left -= wait;
+        }
+        if (left <= 0) continue;
+        const double end = static_cast<double>(v.clip->frames());
+        v.pos += v.step * static_cast<double>(left);
+        if (v.pos >= end) {
+            if (v.loop && end > 0) v.pos = std::fmod(v.pos, end);
+            else v.done = true;
+        }
+    }
+    std::erase_if(voices_, [](const Voice& v) { return v.done; });
+}
+
 void AudioMixer::advance(double seconds) {
     if (backend_ == AudioBackend::Device || seconds <= 0) return;
     std::lock_guard lock(mutex_);
@@ -240,6 +260,12 @@ void AudioMixer::advance(double seconds) {
     // Whole frames from the running clock, so rounding never drifts over a long session.
     std::int64_t todo = std::llround(clockSeconds_ * kSampleRate) - mixedFrames_;
     if (voices_.empty() && backend_ == AudioBackend::Silent) {
+        mixedFrames_ += std::max<std::int64_t>(todo, 0);
+        return;
+    }
+    if (backend_ == AudioBackend::Silent) {
+        // Nobody hears it: move every voice on by the same frames without making samples.
+        if (todo > 0) skipLocked(todo);
         mixedFrames_ += std::max<std::int64_t>(todo, 0);
         return;
     }

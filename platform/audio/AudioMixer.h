@@ -99,6 +99,8 @@ private:
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
     void mixLocked(std::int16_t* out, int frames);
+    /// The silent back end: voices move on as if mixed, and no samples are made.
+    void skipLocked(std::int64_t frames);
     bool openDevice();
     static void deviceCallback(void* self, std::uint8_t* stream, int len);
 

@@ -46,6 +46,8 @@ void LvView::setTexts() {
 }
 
 void LvView::showView() {
+    // An earlier opening's timers must not close or slide this one.
+    cancelInvoke();
     invoke("clickClose", 2);
     gameObject().setActive(true);
     setTexts();
@@ -90,6 +92,7 @@ void LvView::startMove() {
 }
 
 void LvView::clickClose() {
+    cancelInvoke("clickClose");  // a tap closes it early: the timed close has nothing left to do
     gameObject().setActive(false);
     const auto& game = GameManager::Instance();
     if (!game.m_UserInfo || game.m_UserInfo->m_missInd != 3) return;

@@ -39,11 +39,11 @@ LvView* buildLvView(GameObject& canvas) {
     GameObject* root = ui::fill(canvas, "LvView");
     root->getComponent<platform::UiRect>()->setView("LvView");
     auto* view = root->addComponent<LvView>();
-    ui::button(*root, "Dim", *view, "clickClose", platform::Color{0, 0, 0, 0.55f}, at::kCenter, {}, {0, 0})
+    // The dim layer keeps taps off the menu; a tap on the card closes it early.
+    ui::image(*root, "Dim", platform::Color{0, 0, 0, 0.55f}, at::kCenter, {}, {0, 0})
         ->getComponent<platform::UiRect>()
         ->stretch();
-
-    auto* panel = ui::image(*root, "Panel", pal::kPanel, at::kCenter, {0, -10}, {680, 600});
+    auto* panel = ui::button(*root, "Panel", *view, "clickClose", pal::kPanel, at::kCenter, {0, -10}, {680, 600});
     GameObject& p = panel->gameObject();
     view->m_bgView = ui::image(p, "BgView", pal::kWhite, at::kTop, {0, -120}, {600, 200},
                                ResourcesLoad::Load<platform::Sprite>("Texture/Ui/shop/shop_bg1"));

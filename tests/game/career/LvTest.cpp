@@ -61,6 +61,19 @@ TEST_F(LvTest, CardsSlideOneStepForwardAndTheCardClosesAfterTwoSeconds) {
     EXPECT_FALSE(lv_->gameObject().activeSelf());
 }
 
+TEST_F(LvTest, ACardClosedByTapAndReopenedKeepsItsOwnTwoSeconds) {
+    lv_->showView();
+    seconds(1.0);
+    press("LvView.clickClose");
+    EXPECT_FALSE(lv_->gameObject().activeSelf());
+    seconds(0.5);
+    lv_->showView();
+    seconds(1.5);  // the first opening's close would have come by now
+    EXPECT_TRUE(lv_->gameObject().activeSelf());
+    seconds(0.6);
+    EXPECT_FALSE(lv_->gameObject().activeSelf());
+}
+
 TEST_F(LvTest, TextsAndBackgroundFollowTheRank) {
     struct Case {
         int leagueLv, step;

@@ -53,16 +53,21 @@ PublicView* buildTopBar(GameObject& canvas) {
     bar->m_coins = ui::text(*coinBg, "Coins", "0", 36, pal::kSun, at::kCenter, {30, 0}, {180, 60});
     bar->m_coinBg = &coinBg->transform();
 
-    // Settings panel with the two switches.
-    auto* panel = ui::image(*root, "BtnBg", pal::kWhite, at::kCenter, {0, 0}, {560, 400}, sprite("Texture/Ui/public/panel"));
+    // Settings panel with the two switches, over a dim layer that keeps taps off the menu.
+    GameObject* settings = ui::fill(*root, "BtnBg");
+    ui::image(*settings, "Dim", platform::Color{0, 0, 0, 0.5f}, at::kCenter, {}, {0, 0})
+        ->getComponent<platform::UiRect>()
+        ->stretch();
+    auto* panel = ui::image(*settings, "Panel", pal::kWhite, at::kCenter, {0, 0}, {560, 400},
+                            sprite("Texture/Ui/public/panel"));
     GameObject& panelGo = panel->gameObject();
     ui::text(panelGo, "Title", "SETTINGS", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
     bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, "clickSound", {-120, 10}, PublicView::kMusicOn, "SOUND");
     bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, "clickShake", {120, 10}, PublicView::kShockOn, "VIBRATION");
     auto* close = ui::button(panelGo, "CloseBtn", *bar, "clickSysBtn", pal::kWhite, at::kTopRight, {-20, -20}, {64, 64});
     close->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/close"));
-    panelGo.setActive(false);
-    bar->m_btnBg = &panelGo;
+    settings->setActive(false);
+    bar->m_btnBg = settings;
 
     // Not-enough-coins tip.
     bar->m_coinTips = ui::image(*root, "CoinTips", pal::kWhite, at::kCenter, {0, 100}, {440, 72},

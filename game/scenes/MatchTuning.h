@@ -31,7 +31,7 @@ inline constexpr float kNetHeight = 2.8f;
 inline constexpr float kNetHalfThickness = 0.08f;
 /// Bounciness of walls, ceiling and net, averaged with the ball's own: a ball keeps most of its
 /// speed off a wall, and still bounces a little after a fire ball has set its own to 0.
-inline constexpr float kWallBounciness = 0.7f;
+inline constexpr float kWallBounciness = 0.3f;
 /// The floor ends the rally on contact, so its bounce only shows for the one step it is seen.
 inline constexpr float kFloorBounciness = 0.3f;
 
@@ -70,11 +70,11 @@ inline constexpr float kBallDrag = 0.05f;
 /// Spin slows slowly, so a pass's spin shows for the whole flight.
 inline constexpr float kBallAngularDrag = 0.3f;
 /// Passes add up to 60 rad/s of spin; let the look show most of it.
-inline constexpr float kBallMaxSpin = 40.0f;
+inline constexpr float kBallMaxSpin = 8.0f;
 /// The ball's own material until its first fire ball: lively off walls and heads.
 inline constexpr float kBallBounciness = 0.8f;
 /// Little friction so a ball against a wall slides down rather than sticking and spinning up.
-inline constexpr float kBallFriction = 0.2f;
+inline constexpr float kBallFriction = 0.05f;
 
 // ---- Characters ---------------------------------------------------------------------------
 /// Mass of a character's body: several balls, so a ball barely moves one it hits.

@@ -78,6 +78,8 @@ void MatchStats::touch(bool player, bool jumping, double now, Vec3 at, Vec3 befo
     if (lastTouch_ >= 0 && lastSide_ == player && now - lastTouch_ < kSameTouch) {
         lastTouch_ = now;
         pendingJump_ = pendingJump_ || jumping;
+        pendingFrom_ = at;
+        pendingVel_ = after;
         return;
     }
     ++tally_.touches;
@@ -86,6 +88,8 @@ void MatchStats::touch(bool player, bool jumping, double now, Vec3 at, Vec3 befo
     if (pending_) closePass(*pending_ ? at.x < 0 : at.x > 0);
     pending_ = player;
     pendingJump_ = jumping;
+    pendingFrom_ = at;
+    pendingVel_ = after;
     lastSide_ = player;
     lastTouch_ = now;
 }
@@ -93,7 +97,10 @@ void MatchStats::touch(bool player, bool jumping, double now, Vec3 at, Vec3 befo
 void MatchStats::closePass(bool over) {
     ++tally_.outcomes;
     if (over) ++tally_.outcomesOver;
-    if (onEvent) onEvent(platform::strCat("  ... ", *pending_ ? "player's" : "ai's", over ? " touch went over" : " touch stayed"));
+    if (onEvent)
+        onEvent(platform::strCat("  ... ", *pending_ ? "player's" : "ai's", pendingJump_ ? " pass" : " knock",
+                                 over ? " went over" : " stayed", " from ", pendingFrom_.x, ",", pendingFrom_.y,
+                                 " sent ", pendingVel_.x, ",", pendingVel_.y));
     if (!pendingJump_) return;
     ++tally_.passes;
     if (over) ++tally_.passesOver;

@@ -72,6 +72,7 @@ private:
     std::optional<bool> pending_;  ///< side of the last touch whose outcome is open (true: player)
     bool lastSide_ = false;
     bool pendingJump_ = false;
+    platform::Vec3 pendingFrom_{}, pendingVel_{};  ///< where the open touch sent the ball from, and how
     double lastTouch_ = -1;
 };
 

@@ -39,6 +39,17 @@ bench: build
 soak: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -L soak
 
+# Each script in tests/scenarios/screens/ draws docs/screens/<script>.png, headless, on a fresh data folder.
+screenshots: build
+	@mkdir -p docs/screens
+	@set -e; for script in tests/scenarios/screens/*.txt; do \
+		name=$$(basename $$script .txt); data=$$(mktemp -d); \
+		SPIKE_RALLY_ASSETS=$(CURDIR)/assets $(EXE) --headless --data-dir $$data --seed 1 \
+			--screenshot docs/screens/$$name.png --script $$script >/dev/null 2>&1 \
+			|| { rm -rf $$data; echo "screenshots: $$script failed"; exit 1; }; \
+		rm -rf $$data; echo "docs/screens/$$name.png"; \
+	done
+
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 

@@ -50,7 +50,7 @@ platform::Transform* sideButton(GameObject& parent, const char* name, MainMenuVi
 /// The league panel: the trophy of the rank, the progress bar (a button opening the level card)
 /// with its "step/max" text.
 GameObject* leaguePanel(GameObject& parent, MainMenuView& menu) {
-    auto* panel = ui::image(parent, "LeaguePanel", pal::kPanel, at::kTop, {0, -190}, {420, 190},
+    auto* panel = ui::image(parent, "LeaguePanel", pal::kPanel, at::kTop, {0, -188}, {420, 180},
                             sprite("Texture/Ui/public/panel"));
     menu.m_upgradeCupView = ui::image(panel->gameObject(), "RankTrophy", pal::kWhite, at::kLeft, {82, 8}, {120, 120});
     ui::text(panel->gameObject(), "LeagueTitle", "LEAGUE", 30, pal::kSun, at::kTop, {60, -34}, {240, 40});
@@ -73,9 +73,11 @@ GameObject* upgradeBanner(GameObject& parent, MainMenuView& menu) {
                            sprite("Texture/Ui/public/panel"));
     ui::text(card->gameObject(), "Title", "RANK UP!", 64, pal::kSun, at::kTop, {0, -70}, {520, 90});
     ui::text(card->gameObject(), "Line", "A new league awaits", 30, pal::kWhite, at::kCenter, {0, 10}, {520, 50});
-    auto* btn = ui::button(card->gameObject(), "UpgradeBtn", menu, "clickUpGrade", kGrass, at::kBottom, {0, 70},
+    // White over its own picture: the fade-in sets the button's colour to white.
+    auto* btn = ui::button(card->gameObject(), "UpgradeBtn", menu, "clickUpGrade", pal::kWhite, at::kBottom, {0, 70},
                            {260, 76}, "CONTINUE");
     menu.m_upgradeBtn = btn->getComponent<platform::Image>();
+    menu.m_upgradeBtn->setSprite(sprite("Texture/Ui/public/button_green"));
     root->setActive(false);
     return root;
 }
@@ -110,11 +112,13 @@ MainMenuView* buildMenu(MainGameView& match) {
 
     // The title and the league panel pop in first, the start button just after.
     GameObject* centre = ui::fill(*canvas, "ScaleView1");
-    ui::text(*centre, "Title", "SPIKE RALLY", 72, pal::kSun, at::kTop, {0, -70}, {800, 100});
+    ui::text(*centre, "Title", "SPIKE RALLY", 56, pal::kSun, at::kTop, {0, -48}, {700, 70});
     leaguePanel(*centre, *menu);
     menu->m_ScaleView1 = &centre->transform();
     GameObject* start = ui::fill(*canvas, "ScaleView2");
-    ui::button(*start, "StartBtn", *menu, "clickStartGame", kGrass, at::kBottom, {0, 110}, {340, 110}, "PLAY");
+    auto* play = ui::button(*start, "StartBtn", *menu, "clickStartGame", pal::kWhite, at::kBottom, {0, 110}, {340, 110},
+                            "PLAY");
+    play->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/button_green"));
     menu->m_ScaleView2 = &start->transform();
 
     // Side buttons: cups and wheel on the left, shop and missions on the right.

@@ -1,0 +1,91 @@
+// The menu headless, in the game's own scene: launch until the menu takes taps (the splash's 3 s of
+// game time, then the scene's build and first frames, whose wall time is what is measured), and
+// one frame of the menu over the idle court.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <unistd.h>
+
+#include "game/GameEntry.h"
+#include "game/career/MainMenuView.h"
+#include "platform/core/DataDir.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/store/Store.h"
+
+namespace {
+
+struct Launch {
+    std::filesystem::path dir;
+    std::unique_ptr<platform::Engine> engine;
+
+    Launch() {
+        dir = std::filesystem::current_path() / ("bench-menu-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        platform::setDataDir(dir);
+        platform::Log::setStderrLevel(platform::LogLevel::Error);
+        platform::Store::openShared(dir / platform::Store::kFileName);
+        engine = std::make_unique<platform::Engine>();
+        MainMenuView::m_isFirst = true;
+        game::install(*engine);
+    }
+    ~Launch() {
+        game::shutdown();
+        engine.reset();
+        platform::Store::closeShared();
+        std::filesystem::remove_all(dir);
+    }
+    void frame() { engine->frame(1.0 / 60); }
+    /// The menu has run its start: it is registered, the court is idle and taps reach it.
+    static bool menuReady() { return MainMenuView::get() && !MainMenuView::m_isFirst; }
+};
+
+void BM_LaunchToMenu(benchmark::State& state) {
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        Launch launch;
+        // Wall time from the frame that switches to the game scene (its build included) until
+        // the menu takes taps; the splash frames before it are not counted.
+        double wall = 0;
+        int n = 0;
+        while (!Launch::menuReady() && n++ < 900) {
+            const bool splash = launch.engine->scenes().activeName() != "MainGame";
+            const auto t0 = std::chrono::steady_clock::now();
+            launch.frame();
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!splash || launch.engine->scenes().activeName() == "MainGame") wall += took;
+        }
+        if (!Launch::menuReady()) state.SkipWithError("the menu never started");
+        state.SetIterationTime(wall);
+        gameSeconds += launch.engine->clock().time;
+    }
+    state.counters["menu_ready_game_s"] = gameSeconds / double(state.iterations());
+}
+BENCHMARK(BM_LaunchToMenu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+/// The whole launch in wall time: the splash frames, the scene switch and the menu's first frames.
+void BM_LaunchToMenuWholeWall(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        {
+            Launch launch;
+            int n = 0;
+            while (!Launch::menuReady() && n++ < 900) launch.frame();
+            if (!Launch::menuReady()) state.SkipWithError("the menu never started");
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+    }
+}
+BENCHMARK(BM_LaunchToMenuWholeWall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_MenuFrame(benchmark::State& state) {
+    Launch launch;
+    int n = 0;
+    while (!Launch::menuReady() && n++ < 900) launch.frame();
+    for (int i = 0; i < 60; ++i) launch.frame();  // past the entry animation
+    for (auto _ : state) launch.frame();
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "game/scenes/MenuLayout.h"
 #include "platform/core/Settings.h"
 #include "platform/device/Device.h"
+#include "platform/input/Input.h"
 #include "platform/sdk/host/HostApp.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"

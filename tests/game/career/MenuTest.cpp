@@ -183,3 +183,39 @@ TEST_F(MenuTest, RatingPromptPopsInAndRateOpensTheStorePageSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+class MenuShellTest : public MenuFixture {};
+
+TEST_F(MenuShellTest, TheTopBarTakesTheMenuLayoutWhileTheMenuIsShownAndHidesForAMatch) {
+    PublicView* bar = menu_->m_PublicView;
+    auto shown = [](platform::Transform* t) { return t->gameObject().activeInHierarchy(); };
+    menu_->hideView();
+    EXPECT_FALSE(shown(bar->m_sysbtnBg));
+    EXPECT_TRUE(shown(bar->m_coinBg));
+    menu_->showView();
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(shown(bar->m_sysbtnBg));
+    EXPECT_TRUE(shown(bar->m_exitBg));
+    menu_->clickStartGame();
+    EXPECT_FALSE(bar->gameObject().activeInHierarchy());
+    menu_->initGame();
+    EXPECT_TRUE(bar->gameObject().activeInHierarchy());
+    EXPECT_TRUE(shown(bar->m_sysbtnBg));
+}
+
+TEST_F(MenuShellTest, TheBackKeyIsHandedToTheHost) {
+    platform::HostApp::clear();
+    platform::Input::get().keyDown(platform::Key::Escape);
+    frames(1);
+    platform::Input::get().keyUp(platform::Key::Escape);
+    frames(1);
+    const auto calls = platform::HostApp::calls();
+    const auto backs = std::count_if(calls.begin(), calls.end(), [](const platform::BridgeCall& c) {
+        return c.op == "CallAndroidFunc" && !c.args.empty() && c.args[0] == "doback";
+    });
+    EXPECT_EQ(backs, 1);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include "platform/core/DataDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
 #include "platform/store/Store.h"
 
 namespace {
@@ -87,5 +90,29 @@ void BM_MenuFrame(benchmark::State& state) {
     for (auto _ : state) launch.frame();
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+
+/// A menu frame drawn at 1280 x 720 on the offscreen path (Mesa llvmpipe with two raster threads,
+/// as on the test machines): the game's frame plus the drawing, waited for.
+void BM_MenuFrameDrawn1280x720(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "2", 0);
+    Launch launch;
+    int n = 0;
+    while (!Launch::menuReady() && n++ < 900) launch.frame();
+    for (int i = 0; i < 60; ++i) launch.frame();
+    std::string error;
+    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
+    if (!renderer) {
+        state.SkipWithError(("no offscreen renderer: " + error).c_str());
+        return;
+    }
+    renderer->render(*launch.engine);
+    renderer->finish();
+    for (auto _ : state) {
+        launch.frame();
+        renderer->render(*launch.engine);
+        renderer->finish();
+    }
+}
+BENCHMARK(BM_MenuFrameDrawn1280x720)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,1 +1,1 @@
-spike_bench(menu LIBS game)
+spike_bench(menu LIBS game platform_render)

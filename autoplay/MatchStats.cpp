@@ -44,6 +44,8 @@ void MatchTally::add(const MatchTally& o) {
     lostOnPlayerHalf += o.lostOnPlayerHalf;
     smashes += o.smashes;
     smashRallies += o.smashRallies;
+    aiSmashRallies += o.aiSmashRallies;
+    aiSmashRalliesWon += o.aiSmashRalliesWon;
     longestRally = std::max(longestRally, o.longestRally);
     longRallies += o.longRallies;
     nonFinite += o.nonFinite;
@@ -59,6 +61,7 @@ std::string MatchTally::json() const {
                             R"(, "playerPasses": )", playerPasses, R"(, "playerPassesOver": )", playerPassesOver,
                             R"(, "lostOnPlayerHalf": )", lostOnPlayerHalf,
                             R"(, "smashes": )", smashes, R"(, "smashRallies": )", smashRallies,
+                            R"(, "aiSmashRallies": )", aiSmashRallies, R"(, "aiSmashRalliesWon": )", aiSmashRalliesWon,
                             R"(, "longestRally": )", longestRally, R"(, "longRallies": )", longRallies,
                             R"(, "nonFinite": )", nonFinite, R"(, "belowFloor": )", belowFloor,
                             R"(, "restOutside": )", restOutside, "}");
@@ -118,6 +121,10 @@ void MatchStats::endRally(Vec3 at) {
     tally_.longestRally = std::max(tally_.longestRally, length);
     if (length > kLongRally) ++tally_.longRallies;
     if (rallySmashes_ > 0) ++tally_.smashRallies;
+    if (rallySmashes_ > 0 && lastSmashByAi_) {
+        ++tally_.aiSmashRallies;
+        if (at.x > 0) ++tally_.aiSmashRalliesWon;
+    }
     // The player's half is x > 0.
     if (at.x > 0) ++tally_.lostOnPlayerHalf;
     if (pending_) closePass((at.x > 0) != *pending_);
@@ -165,6 +172,7 @@ void MatchStats::step() {
     if (burning && !lastBurning_) {
         ++tally_.smashes;
         ++rallySmashes_;
+        lastSmashByAi_ = reachTo(ai, p) < reachTo(player, p);
     }
     lastBurning_ = burning;
     if (haveLast_) {

@@ -26,6 +26,8 @@ struct MatchTally {
     int lostOnPlayerHalf = 0;   ///< rallies decided with the ball on the player's half
     int smashes = 0;            ///< fire balls struck
     int smashRallies = 0;       ///< rallies with at least one
+    int aiSmashRallies = 0;     ///< rallies whose last smash was the opponent's ...
+    int aiSmashRalliesWon = 0;  ///< ... and ended on the player's half
     double longestRally = 0;    ///< game seconds from the rally's start to its decision
     int longRallies = 0;        ///< rallies over 40 s
     int nonFinite = 0;          ///< steps with a NaN or infinite position or velocity
@@ -69,6 +71,7 @@ private:
     bool lastBurning_ = false;
     double rallyStart_ = 0;
     int rallySmashes_ = 0;
+    bool lastSmashByAi_ = false;
     std::optional<bool> pending_;  ///< side of the last touch whose outcome is open (true: player)
     bool lastSide_ = false;
     bool pendingJump_ = false;

@@ -63,6 +63,7 @@ void runRow(const Row& row, int matches, std::uint64_t firstSeed) {
     std::printf("  rallies ending on the player's half %d / %d\n", all.lostOnPlayerHalf, all.rallies);
     std::printf("  rallies with a smash  %d / %d = %.0f%%  (smashes %d)\n", all.smashRallies, all.rallies,
                 100 * all.smashShare(), all.smashes);
+    std::printf("    opponent smashed last %d, won %d of those\n", all.aiSmashRallies, all.aiSmashRalliesWon);
     std::printf("  longest rally         %.1f s  (over 40 s: %d)\n", all.longestRally, all.longRallies);
     std::printf("  non-finite steps      %d\n", all.nonFinite);
     std::printf("  ball under the floor  %d steps (lowest centre %.2f)\n", all.belowFloor, all.lowestBall);

@@ -134,23 +134,27 @@ TEST_F(AutoplayCourtTest, TapJumpsInTheFirstFixedStepAfterItsFrame) {
     ASSERT_NE(view, nullptr);
     view->TapToStart(true);
     PlayerView* player = view->m_PlayerView.get();
-    ASSERT_TRUE(player && player->m_body);
-    for (int lead = 0; lead < 3; ++lead) {
-        // Frames of 1/60 s run a fixed step in five of six; shift the press across them.
+    BallView* ball = view->m_ballView.get();
+    ASSERT_TRUE(player && player->m_body && ball && ball->m_body);
+    // The ball is kept high over the far end, moving enough for the slow-ball watch, so the rally
+    // stays open for every press.
+    auto step = [&] {
+        ball->transform().setPosition({-6, 9.5f, 0});
+        ball->m_body->setVelocity({5, 0, 0});
         frames(1);
+    };
+    for (int lead = 0; lead < 4; ++lead) {
+        // Frames of 1/60 s run a fixed step in five of six; shift the press across them.
+        step();
         SCOPED_TRACE(lead);
-        if (lead > 0) {
-            // Back on the floor before the next press.
-            for (int i = 0; i < 200 && (player->m_isJump || std::fabs(player->m_body->velocity().y) > 0.01f); ++i)
-                frames(1);
-        }
+        for (int i = 0; i < 200 && (player->m_isJump || std::fabs(player->m_body->velocity().y) > 0.01f); ++i) step();
         ASSERT_TRUE(view->canPlay());
         ASSERT_FALSE(player->m_isJump);
         platform::Input::get().pointerDown(0, {640, 360});
         // The frame that reads the press, and frames until one has run a fixed step.
         bool stepped = false;
         for (int f = 0; f < 3 && !stepped; ++f) {
-            frames(1);
+            step();
             stepped = engine_->clock().stepsThisFrame > 0;
             if (!stepped) {
                 EXPECT_LE(player->m_body->velocity().y, 0.01f) << "moved without a step";
@@ -160,8 +164,6 @@ TEST_F(AutoplayCourtTest, TapJumpsInTheFirstFixedStepAfterItsFrame) {
         ASSERT_TRUE(stepped);
         EXPECT_TRUE(player->m_isJump);
         EXPECT_GT(player->m_body->velocity().y, 20.0f);
-        for (int i = 0; i < 5 && !view->canPlay(); ++i) frames(1);
-        if (!view->canPlay()) break;  // the rally ended under us; the presses so far were checked
     }
 }
 

@@ -198,7 +198,7 @@ TEST(AutoplayMatch, BotFinishesLeagueMatchesCleanly) {
         SCOPED_TRACE(seed);
         EXPECT_TRUE(out.ended);
         EXPECT_TRUE((out.playerPoints == 3) != (out.aiPoints == 3));
-        EXPECT_GT(out.taps, out.tally.rallies);
+        EXPECT_GE(out.taps, out.tally.rallies);  // every rally starts with a tap
         EXPECT_GT(out.tally.playerTouches, 0);
         EXPECT_EQ(out.tally.nonFinite, 0);
         EXPECT_EQ(out.tally.belowFloor, 0);

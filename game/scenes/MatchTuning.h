@@ -66,7 +66,7 @@ inline constexpr float kBallRadius = 0.6f;
 /// gives 111 / mass = 22 units/s, fast but under the speed fold's 31.6.
 inline constexpr float kBallMass = 5.0f;
 /// Light air drag: long passes lose a little each second, so rallies settle rather than race.
-inline constexpr float kBallDrag = 0.05f;
+inline constexpr float kBallDrag = 0.2f;
 /// Spin slows slowly, so a pass's spin shows for the whole flight.
 inline constexpr float kBallAngularDrag = 0.3f;
 /// Passes add up to 60 rad/s of spin; let the look show most of it.

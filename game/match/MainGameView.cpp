@@ -86,6 +86,9 @@ void MainGameView::onDestroy() {
 
 void MainGameView::initGameView() {
     cancelInvoke();
+    // The result screen's 2 s delay is a pending step of the match being left too: a match
+    // abandoned in those 2 s must not open (and pay) its result over the menu.
+    platform::tween::kill(*this);
     emptyContainers();
     setShown(m_vsBg, false);
     cameraHome();

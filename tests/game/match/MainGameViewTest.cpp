@@ -159,6 +159,24 @@ TEST_F(MainGameViewTest, MatchEndsAtThreeAndSaysThereIsNoResultScreen) {
     EXPECT_EQ(gm().m_userPoint, 3);
 }
 
+TEST_F(MainGameViewTest, AMatchLeftBeforeItsResultOpensNoResultScreen) {
+    WinView* win = nullptr;
+    {
+        platform::BuildScope scope;
+        win = platform::GameObject::create("WinView")->addComponent<WinView>();
+    }
+    win->gameObject().setActive(false);
+    view_->m_winView = win;
+    startRally();
+    gm().m_userPoint = 2;
+    ballDownAt(-1.0f);
+    seconds(1.0);
+    view_->initGameView();  // back to the menu while the result is pending
+    seconds(2.0);
+    EXPECT_FALSE(win->gameObject().activeSelf());
+    view_->m_winView = nullptr;
+}
+
 TEST_F(MainGameViewTest, ResultScreenOpensTwoSecondsAfterTheDecidingPoint) {
     struct Case {
         bool playerWins;

@@ -192,6 +192,7 @@ struct GlRenderer::State {
     int framesSinceSweep = 0;
     std::vector<FlatVertex> stream;
     std::vector<Pending> blended;
+    std::vector<Pending> opaque;  // drawn near to far
     DrawList2D overlay;
 
     GLuint textureFor(const std::shared_ptr<Texture>& t) {
@@ -479,16 +480,19 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
         };
+        s.opaque.clear();
         for (const Renderable* r : world.renderables()) {
             if (!r->visible || !r->isActiveAndEnabled()) continue;
             const auto* mr = dynamic_cast<const MeshRenderer*>(r);
-            if (mr && mr->color.a >= 0.999f && !s.translucent(mr->texture)) {
-                drawMesh(*mr);
-            } else {
-                const float depth = dot(r->transform().position() - eye, camForward);
-                s.blended.push_back({depth, r});
-            }
+            const float depth = dot(r->transform().position() - eye, camForward);
+            if (mr && mr->color.a >= 0.999f && !s.translucent(mr->texture)) s.opaque.push_back({depth, r});
+            else s.blended.push_back({depth, r});
         }
+        // Opaque meshes near to far: the depth test then skips shading what is hidden behind
+        // them, which is most of the cost on a software rasteriser.
+        std::sort(s.opaque.begin(), s.opaque.end(),
+                  [](const State::Pending& a, const State::Pending& b) { return a.depth < b.depth; });
+        for (const State::Pending& p : s.opaque) drawMesh(*static_cast<const MeshRenderer*>(p.what));
 
         // See-through meshes and sprites, far to near, over the opaque scene.
         std::stable_sort(s.blended.begin(), s.blended.end(),

@@ -100,6 +100,11 @@ void UiSystem::draw(DrawList2D& out) {
 void UiSystem::route() {
     Input* input = engine_.findService<Input>();
     if (!input) return;
+    // Nothing pressed, held or released: no layout is needed for routing this frame (drawing and
+    // the console lay out for themselves).
+    if (presses_.empty() && input->touches().empty() && !input->getMouseButtonDown(0) &&
+        !input->getMouseButton(0) && !input->getMouseButtonUp(0))
+        return;
     refresh();
     constexpr int kMouse = -1;
     const Vec2 mouse = input->mousePosition();

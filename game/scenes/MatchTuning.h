@@ -29,8 +29,9 @@ inline constexpr float kSlab = 1.0f;
 inline constexpr float kNetHeight = 2.8f;
 /// Half the net's thickness; each half carries one side's strike-effect tag.
 inline constexpr float kNetHalfThickness = 0.08f;
-/// Bounciness of walls, ceiling and net, averaged with the ball's own: a ball keeps most of its
-/// speed off a wall, and still bounces a little after a fire ball has set its own to 0.
+/// Bounciness of walls, ceiling and net, averaged with the ball's own (0.55 with a normal ball):
+/// a long pass dies off the far wall instead of flying back over the net, and a ball still
+/// bounces a little after a fire ball has set its own to 0. Measured over seeded bot matches.
 inline constexpr float kWallBounciness = 0.3f;
 /// The floor ends the rally on contact, so its bounce only shows for the one step it is seen.
 inline constexpr float kFloorBounciness = 0.3f;
@@ -65,11 +66,14 @@ inline constexpr float kBallRadius = 0.6f;
 /// Mass 5: a smash push of 6000 (about 5550 at the push point's distance) applied for one step
 /// gives 111 / mass = 22 units/s, fast but under the speed fold's 31.6.
 inline constexpr float kBallMass = 5.0f;
-/// Light air drag: long passes lose a little each second, so rallies settle rather than race.
+/// Air drag: long passes lose a fifth of their speed each second, so they come down in the
+/// opponent's half and rallies last (0.3 measured a little better but moves the serve enough to
+/// change which start taps meet the ball).
 inline constexpr float kBallDrag = 0.2f;
 /// Spin slows slowly, so a pass's spin shows for the whole flight.
 inline constexpr float kBallAngularDrag = 0.3f;
-/// Passes add up to 60 rad/s of spin; let the look show most of it.
+/// Passes add up to 60 rad/s of spin; more than 8 pushed through wall friction throws bounces
+/// sideways where no player could read them.
 inline constexpr float kBallMaxSpin = 8.0f;
 /// The ball's own material until its first fire ball: lively off walls and heads.
 inline constexpr float kBallBounciness = 0.8f;

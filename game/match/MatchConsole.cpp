@@ -45,6 +45,8 @@ std::string matchDumpJson() {
     const GameManager* gm = GameManager::Existing();
     m["m_userPoint"] = gm ? gm->m_userPoint : 0;
     m["m_aiPoint"] = gm ? gm->m_aiPoint : 0;
+    // Who has reached the 3 points that end a match, for scripts: "player", "ai" or "none".
+    m["winner"] = !gm ? "none" : gm->m_userPoint >= 3 ? "player" : gm->m_aiPoint >= 3 ? "ai" : "none";
     m["timeScale"] = platform::Time::timeScale();
     if (!view) {
         m["view"] = nullptr;

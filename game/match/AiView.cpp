@@ -160,10 +160,7 @@ void AiView::endFire() {
 }
 
 void AiView::onCollisionEnter(const platform::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->compareTag("ball") || !collision.rigidbody) return;
-    auto* ball = collision.gameObject->getComponent<BallView>();
-    const bool burning = ball && ball->isBurning();
-    collision.rigidbody->setVelocity(collision.rigidbody->velocity() * (burning ? 1.5f : 0.5f));
+    BallView::reboundOffBody(collision);
 }
 
 const platform::MethodTable& AiView::methods() const {

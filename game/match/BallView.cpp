@@ -60,6 +60,13 @@ void BallView::awake() {
 
 bool BallView::isBurning() const { return m_fireBall && m_fireBall->activeSelf(); }
 
+void BallView::reboundOffBody(const platform::Collision& collision) {
+    if (!collision.gameObject || !collision.gameObject->compareTag("ball") || !collision.rigidbody) return;
+    auto* ball = collision.gameObject->getComponent<BallView>();
+    const bool burning = ball && ball->isBurning();
+    collision.rigidbody->setVelocity(collision.rigidbody->velocity() * (burning ? 1.5f : 0.5f));
+}
+
 void BallView::starPlay() {
     m_isStart = true;
     m_isEf = false;

@@ -41,4 +41,7 @@ public:
 
     /// One step of the ball's own rule (gravity, then the fold), on a velocity.
     static platform::Vec3 stepVelocity(platform::Vec3 v);
+    /// A ball in play hitting a character's body leaves at half its speed, or one and a half
+    /// times it while burning; both characters' bodies call this on contact.
+    static void reboundOffBody(const platform::Collision& collision);
 };

@@ -172,10 +172,7 @@ void PlayerView::endFire() {
 }
 
 void PlayerView::onCollisionEnter(const platform::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->compareTag("ball") || !collision.rigidbody) return;
-    auto* ball = collision.gameObject->getComponent<BallView>();
-    const bool burning = ball && ball->isBurning();
-    collision.rigidbody->setVelocity(collision.rigidbody->velocity() * (burning ? 1.5f : 0.5f));
+    BallView::reboundOffBody(collision);
 }
 
 const platform::MethodTable& PlayerView::methods() const {

@@ -45,13 +45,12 @@ function(spike_test name)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${target} PRIVATE SPIKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                SPIKE_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  set(test_env "SPIKE_RALLY_ASSETS=${SPIKE_ASSETS_DIR}")
   if(ARG_GL AND SPIKE_SANITIZE)
-    list(APPEND test_env "LSAN_OPTIONS=detect_leaks=0")
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/NoLeakCheck.cpp)
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${name};${ARG_LABELS}"
-                                  ENVIRONMENT "${test_env}")
+                                  ENVIRONMENT "SPIKE_RALLY_ASSETS=${SPIKE_ASSETS_DIR}")
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt.

@@ -144,8 +144,8 @@ TEST(Routines, ResumeOncePerFrameOrAfterWaitsAndEndWithTheirHost) {
 
 TEST(Objects, ComponentsStartOnceWhenTheyAreFirstActiveAndEnabled) {
     using coretest::Recorder;
+    std::vector<std::string> journal;  // outlives the engine: the recorders note their onDestroy
     Engine engine;
-    std::vector<std::string> journal;
     auto* hidden = GameObject::create("hidden");
     hidden->setActive(false);
     auto* onHidden = hidden->addComponent<Recorder>();

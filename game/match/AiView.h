@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "game/match/CharacterStates.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -16,7 +17,7 @@ struct PhysicsMaterial;
 
 class AiHandView;
 
-class AiView : public platform::Component {
+class AiView : public platform::Component, public CharacterStates {
 public:
     platform::Animator* m_ani = nullptr;
     platform::Rigidbody* m_body = nullptr;
@@ -32,27 +33,8 @@ public:
     /// "SJump" pose raises the arm); below 0 the model never swings.
     float m_handEventTime = -1.0f;
 
-    static inline const std::vector<std::string> m_readyAniStrs{"Idle"};
-    static inline const std::vector<std::string> m_sipJumpAniStrs{"SJump"};
-    static inline const std::vector<std::string> m_atkJumpAniStrs{"AJump"};
-    static inline const std::vector<std::string> m_walkAniStrs{"Idle"};
-    static inline const std::vector<std::string> m_walkBackAniStrs{"Idle"};
-    static inline const std::vector<std::string> m_runAniStrs{"Idle"};
-    static inline const std::vector<std::string> m_runBackAniStrs{"Idle"};
-    static inline const std::vector<std::string> m_winAniStrs{"Win"};
-    static inline const std::vector<std::string> m_faileAniStrs{"Faile"};
     static constexpr float m_minVal = 0.02f;
     static constexpr float m_maxVal = 0.2f;
-
-    static std::string getReadyStr() { return m_readyAniStrs.front(); }
-    static std::string getSipJumpStr() { return m_sipJumpAniStrs.front(); }
-    static std::string getAtkJumpStr() { return m_atkJumpAniStrs.front(); }
-    static std::string getWalkStr() { return m_walkAniStrs.front(); }
-    static std::string getWalkBackStr() { return m_walkBackAniStrs.front(); }
-    static std::string getRunStr() { return m_runAniStrs.front(); }
-    static std::string getRunBackStr() { return m_runBackAniStrs.front(); }
-    static std::string getWinStr() { return m_winAniStrs.front(); }
-    static std::string getFaileStr() { return m_faileAniStrs.front(); }
 
     void DoInit();
     void loopAi();

@@ -64,7 +64,7 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
     }
     const Options& o = parsed.options;
     if (o.help) {
-        out << usageText(windowBuilt);
+        out << usageText(windowBuilt, c.extraUsage);
         return 0;
     }
     if (o.version) {

@@ -23,6 +23,8 @@ struct Collaborators {
     std::function<int(Runtime&, const Options&)> windowLoop;
     /// Whether a window could be shown here (a display is reachable); unset means yes.
     std::function<bool()> displayAvailable;
+    /// Help lines for flags main() takes itself before the command line is parsed.
+    std::string extraUsage;
 };
 
 /// Runs the program for `args` (without the program name) and answers its exit status:

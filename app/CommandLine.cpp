@@ -112,7 +112,7 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, bool windowBu
     return r;
 }
 
-std::string usageText(bool windowBuilt) {
+std::string usageText(bool windowBuilt, const std::string& extraLines) {
     std::string s =
         "Usage: spike-rally [options]\n"
         "\n"
@@ -131,6 +131,7 @@ std::string usageText(bool windowBuilt) {
     if (windowBuilt)
         s += "  --window WxH          window size (default 1280x720)\n"
              "  --fullscreen          start in full screen\n";
+    s += extraLines;
     s += "  --version             print the version and exit\n"
          "  --help                print this help and exit\n";
     return s;

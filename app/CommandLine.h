@@ -31,7 +31,7 @@ struct ParseResult {
 ParseResult parseCommandLine(const std::vector<std::string>& args, bool windowBuilt);
 
 /// The --help text.
-std::string usageText(bool windowBuilt);
+std::string usageText(bool windowBuilt, const std::string& extraLines = {});
 /// "spike-rally <version>".
 std::string versionText();
 

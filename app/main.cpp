@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
             it = args.erase(it);
         }
     }
+    c.extraUsage =
+        "  --autoplay [SKILL]    the bot plays the player's side: 0 to 1, or novice, average (the\n"
+        "                        default), good, expert, perfect\n";
     c.game.install = [autoplaySkill](platform::Engine& engine) {
         game::install(engine);
         autoplay::install(engine, autoplaySkill);

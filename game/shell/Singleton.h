@@ -27,8 +27,8 @@ class Singleton : public platform::Exposed {
 public:
     static T& Instance() {
         if (T* ready = _instance.load(std::memory_order_acquire)) return *ready;
-        std::lock_guard guard(_objLock);
-        if (T* ready = _instance.load(std::memory_order_relaxed)) return *ready;
+        // Checked before the lock: this thread already holds it when its own Init() asks again,
+        // and the lock does not nest. Another thread asking meanwhile waits at the lock instead.
         if (building_) {
             // Init() asked for its own instance: there is none yet, and building another would
             // never end.
@@ -36,6 +36,8 @@ public:
                                                   ".Init asked for its own Instance"));
             std::abort();
         }
+        std::lock_guard guard(_objLock);
+        if (T* ready = _instance.load(std::memory_order_relaxed)) return *ready;
         building_ = true;
         struct Reset {
             ~Reset() { building_ = false; }
@@ -74,7 +76,8 @@ private:
 
     static inline std::atomic<T*> _instance{nullptr};
     static inline std::mutex _objLock;
-    static inline bool building_ = false;
+    /// This thread is inside Init() of the instance it is building.
+    static inline thread_local bool building_ = false;
 };
 
 }  // namespace Util

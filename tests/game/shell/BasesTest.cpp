@@ -2,6 +2,8 @@
 
 #include <any>
 
+#include <unistd.h>
+
 #include "game/shell/EventsMgr.h"
 #include "game/shell/Singleton.h"
 #include "game/shell/ViewBase.h"
@@ -31,6 +33,20 @@ TEST(Singleton, InitRunsOnceAndDeposeBuildsAFreshOne) {
     Counted::Instance();
     EXPECT_EQ(Counted::inits, 2);
     Counted::Depose();
+}
+
+struct AsksForItself : Util::Singleton<AsksForItself> {
+    void Init() override { Instance(); }
+};
+
+TEST(SingletonDeathTest, InitAskingForItsOwnInstanceAbortsWithAMessage) {
+    // The alarm only ends a child that hangs, so a deadlock fails here instead of stalling the run.
+    EXPECT_DEATH(
+        {
+            ::alarm(60);
+            AsksForItself::Instance();
+        },
+        "AsksForItself.Init asked for its own Instance");
 }
 
 struct Listener {

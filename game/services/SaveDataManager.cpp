@@ -15,24 +15,27 @@ using platform::strCat;
 void SaveDataManager::Init() { m_Data = Data{}; }
 
 bool SaveDataManager::ReadData() {
+    // Once per run, whatever was stored: after the first read the live record is the truth, and
+    // the stored text is only ever older (a record first saved this run must not be read back
+    // over what was won since).
+    if (read_) return hadRecord_;
+    read_ = true;
     std::string text = LocalDataManager::Instance().getStringValue(kKey, "");
     if (text.empty() || text == "{}") return false;
-    if (read_) return true;
 
     Data fresh;
     platform::JsonReadResult result = platform::fromJson(text, fresh);
     if (!result) {
         keepCopyOf(text, "it cannot be read (" + result.error + ")");
         Log::error("SaveData: the stored record could not be read; starting from the default record");
-        read_ = true;  // one copy per run: the managers now all hold the default record
-        return false;
+        return false;  // one copy per run: the managers now all hold the default record
     }
     if (!result.problems.empty()) {
         keepCopyOf(text, strCat(result.problems.size(), " field(s) could not be read and keep their defaults"));
         for (const std::string& p : result.problems) Log::warning("SaveData: " + p);
     }
     m_Data = std::move(fresh);
-    read_ = true;
+    hadRecord_ = true;
     return true;
 }
 

@@ -37,8 +37,9 @@ public:
     Data m_Data;
 
     void Init() override;
-    /// Reads the stored record; false when nothing (or "{}") is stored. Later calls in the same run
-    /// keep the record already read, so the sub-records the managers hold stay the ones saved.
+    /// Reads the stored record once per run; false when nothing (or "{}") was stored. Later calls
+    /// answer the same and keep the live record, so the sub-records the managers hold stay the
+    /// ones saved and nothing changed since is read over.
     bool ReadData();
     /// Writes the whole record, compact, under "SaveData".
     void SaveDate();
@@ -60,4 +61,5 @@ private:
     SaveDataManager() = default;
     void keepCopyOf(const std::string& text, const std::string& why);
     bool read_ = false;
+    bool hadRecord_ = false;  ///< the first read found a readable record
 };

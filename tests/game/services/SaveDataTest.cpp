@@ -61,6 +61,15 @@ TEST_F(SaveDataTest, EverySaveWritesWhatEachManagerHolds) {
     EXPECT_EQ(MissionManager::Instance().getDayMissionDeVal(0), 1);
 }
 
+TEST_F(SaveDataTest, TheRecordIsReadOncePerRunEvenWhenNothingWasStored) {
+    UserInfo& user = *GameManager::Instance().m_UserInfo;  // the first read finds nothing
+    user.m_coins = 100;
+    GameManager::Instance().OnPause();
+    user.m_coins = 777;  // won since the save
+    EXPECT_FALSE(SaveDataManager::Instance().ReadData());  // a later reader (the console, the cups)
+    EXPECT_EQ(user.m_coins, 777);
+}
+
 TEST_F(SaveDataTest, ShortOwnershipArraysGrowLongOnesStay) {
     std::string balls = "[1";
     for (int i = 1; i < 20; ++i) balls += i == 5 ? ",1" : ",0";

@@ -27,6 +27,9 @@ platform::Json parseWord(std::string_view value) {
 
 bool setRecordField(std::string_view path, std::string_view value, std::string& error) {
     auto& save = SaveDataManager::Instance();
+    // The stored record first: an edit made before the game's own first read would otherwise be
+    // replaced by that read.
+    save.ReadData();
     platform::Json whole = save.toJson();
     platform::Json* at = &whole;
     std::size_t start = 0;

@@ -5,6 +5,7 @@
 #include "../GameFixture.h"
 #include "game/economy/MissionManager.h"
 #include "game/services/SaveDataManager.h"
+#include "game/shell/GameConsole.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/Log.h"
 
@@ -68,6 +69,14 @@ TEST_F(SaveDataTest, TheRecordIsReadOncePerRunEvenWhenNothingWasStored) {
     user.m_coins = 777;  // won since the save
     EXPECT_FALSE(SaveDataManager::Instance().ReadData());  // a later reader (the console, the cups)
     EXPECT_EQ(user.m_coins, 777);
+}
+
+TEST_F(SaveDataTest, AConsoleEditBeforeTheFirstReadIsKept) {
+    store().setString("SaveData", R"({"UserData":{"m_coins":50,"m_missInd":4}})");
+    std::string error;
+    ASSERT_TRUE(game::setRecordField("UserData.m_coins", "5000", error)) << error;
+    EXPECT_EQ(GameManager::Instance().m_UserInfo->m_coins, 5000);
+    EXPECT_EQ(GameManager::Instance().m_UserInfo->m_missInd, 4);  // edited over the stored record
 }
 
 TEST_F(SaveDataTest, ShortOwnershipArraysGrowLongOnesStay) {

@@ -1,6 +1,7 @@
 // The cups' brackets as stored in the save record: six of them, one per cup.
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct MatchListInfo {
@@ -62,6 +63,11 @@ struct MatchInfo {
     static constexpr int kCups = 6;
     std::vector<int> m_matchTp = std::vector<int>(kCups, 0);
     std::vector<MatchListInfo> m_matchListInfo = std::vector<MatchListInfo>(kCups);
+
+    /// The cup screens index one entry per cup: a stored record with another count keeps the
+    /// entries it has, cut or filled with defaults to exactly six. Says what was wrong, one line
+    /// per array (nothing when both were right).
+    std::vector<std::string> check();
 
     template <class V>
     void fields(V& v) {

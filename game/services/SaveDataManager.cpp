@@ -30,8 +30,9 @@ bool SaveDataManager::ReadData() {
         Log::error("SaveData: the stored record could not be read; starting from the default record");
         return false;  // one copy per run: the managers now all hold the default record
     }
+    for (std::string& p : fresh.MatchData.check()) result.problems.push_back(std::move(p));
     if (!result.problems.empty()) {
-        keepCopyOf(text, strCat(result.problems.size(), " field(s) could not be read and keep their defaults"));
+        keepCopyOf(text, strCat(result.problems.size(), " field(s) could not be read as stored (each keeps its default or was repaired)"));
         for (const std::string& p : result.problems) Log::warning("SaveData: " + p);
     }
     m_Data = std::move(fresh);

@@ -8,6 +8,7 @@
 #include "game/shell/GameConsole.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/Log.h"
+#include "platform/json/Json.h"
 
 namespace {
 
@@ -96,6 +97,35 @@ TEST_F(SaveDataTest, ShortOwnershipArraysGrowLongOnesStay) {
     EXPECT_EQ(user.m_coins, 50);
     EXPECT_EQ(user.m_missInd, 1);       // a missing key takes its default
     EXPECT_EQ(backupFiles(), 0);
+}
+
+TEST_F(SaveDataTest, CupEntriesAreCutOrFilledToSixKeepingTheStoredOnes) {
+    auto brackets = [](int n) {
+        std::string a = "[";
+        for (int i = 0; i < n; ++i) a += platform::strCat(i ? "," : "", R"({"m_selfInd":)", 10 + i, "}");
+        return a + "]";
+    };
+    for (int n : {0, 1, 7}) {
+        SCOPED_TRACE(n);
+        const std::string text = R"({"UserData":{"m_coins":9},"MatchData":{"m_matchTp":[1,1],"m_matchListInfo":)" +
+                                 brackets(n) + "}}";
+        store().setString("SaveData", text);
+        SaveDataManager& save = SaveDataManager::Instance();
+        save.ReadData();
+        const MatchInfo& cups = save.getMatchInfo();
+        ASSERT_EQ(cups.m_matchListInfo.size(), 6u);
+        ASSERT_EQ(cups.m_matchTp.size(), 6u);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(cups.m_matchListInfo[i].m_selfInd, i < n ? 10 + i : 0) << i;
+        EXPECT_EQ(cups.m_matchListInfo[5].m_teamInds.size(), 16u);
+        EXPECT_EQ(cups.m_matchTp[1], 1);
+        EXPECT_EQ(cups.m_matchTp[2], 0);
+        EXPECT_EQ(save.getUserInfo().m_coins, 9);           // the rest of the record is read as stored
+        EXPECT_EQ(store().getString("SaveData.bak"), text);  // the damaged text is kept aside
+        GameManager::Instance().OnPause();
+        auto saved = platform::parseJson(stored());
+        EXPECT_EQ(saved.value["MatchData"]["m_matchListInfo"].size(), 6u);
+        relaunch();
+    }
 }
 
 TEST_F(SaveDataTest, AnUnreadableRecordIsCopiedAsideBeforeAnythingOverwritesIt) {

@@ -8,7 +8,10 @@
 class LocalDataManager : public Util::Singleton<LocalDataManager> {
 public:
     std::string getStringValue(const std::string& key, const std::string& defaultVal);
-    void setStringValue(const std::string& key, const std::string& val);
+    /// False when the store refused the value; lastError() then says why.
+    bool setStringValue(const std::string& key, const std::string& val);
+    /// Why the last refused set failed, in the store's words.
+    const std::string& lastError() const { return lastError_; }
     int getIntValue(const std::string& key, int defaultVal);
     void setIntValue(const std::string& key, int val);
     float getFloatValue(const std::string& key, float defaultVal);
@@ -22,4 +25,5 @@ public:
 private:
     friend class Util::Singleton<LocalDataManager>;
     LocalDataManager() = default;
+    std::string lastError_;
 };

@@ -40,7 +40,25 @@ bool SaveDataManager::ReadData() {
     return true;
 }
 
-void SaveDataManager::SaveDate() { LocalDataManager::Instance().setStringValue(kKey, toText()); }
+bool SaveDataManager::SaveDate() {
+    LocalDataManager& local = LocalDataManager::Instance();
+    const bool ok = local.setStringValue(kKey, toText());
+    const int failedBefore = lastSave_.failedInARow;
+    lastSave_.attempted = true;
+    lastSave_.ok = ok;
+    if (ok) {
+        lastSave_.error.clear();
+        lastSave_.failedInARow = 0;
+        if (failedBefore > 0) Log::info(strCat("SaveData: the record was stored again after ", failedBefore, " failed save(s)"));
+        return true;
+    }
+    lastSave_.error = local.lastError();
+    lastSave_.failedInARow = failedBefore + 1;
+    if (failedBefore == 0)
+        Log::error(strCat("SaveData: the record could not be stored (", lastSave_.error,
+                          "); it is kept in memory and stored again at the next save"));
+    return false;
+}
 
 void SaveDataManager::setUserInfo(const UserInfo& data) {
     if (&data != &m_Data.UserData) m_Data.UserData = data;
@@ -49,9 +67,10 @@ void SaveDataManager::setUserInfo(const UserInfo& data) {
 std::string SaveDataManager::toText() const { return platform::toJson(m_Data); }
 
 void SaveDataManager::keepCopyOf(const std::string& text, const std::string& why) {
-    LocalDataManager::Instance().setStringValue(kBackupKey, text);
+    LocalDataManager& local = LocalDataManager::Instance();
+    const bool inStore = local.setStringValue(kBackupKey, text);
     const auto& dir = platform::dataDir();
-    std::string where = "the settings store only";
+    std::string where;
     if (!dir.empty()) {
         // A file per incident, so an older copy is never overwritten by a newer one.
         std::time_t now = std::time(nullptr);
@@ -64,7 +83,15 @@ void SaveDataManager::keepCopyOf(const std::string& text, const std::string& why
         out.close();
         if (out) where = path.string();
     }
-    Log::warning(strCat("SaveData: ", why, "; the stored text was copied to \"", kBackupKey, "\" and ", where));
+    if (inStore)
+        Log::warning(strCat("SaveData: ", why, "; the stored text was copied to \"", kBackupKey, "\" and ",
+                            where.empty() ? "the settings store only" : where));
+    else if (!where.empty())
+        Log::warning(strCat("SaveData: ", why, "; the stored text was copied to ", where, " (not to \"", kBackupKey,
+                            "\": ", local.lastError(), ")"));
+    else
+        Log::error(strCat("SaveData: ", why, "; the stored text could not be copied anywhere (", local.lastError(),
+                          "): it is lost at the next save"));
 }
 
 const platform::MethodTable& SaveDataManager::methods() const {

@@ -41,8 +41,19 @@ public:
     /// answer the same and keep the live record, so the sub-records the managers hold stay the
     /// ones saved and nothing changed since is read over.
     bool ReadData();
-    /// Writes the whole record, compact, under "SaveData".
-    void SaveDate();
+    /// Writes the whole record, compact, under "SaveData"; false when the store refused it. A
+    /// refusal is logged once with its cause until a save succeeds again; the record stays in
+    /// memory, and every later save writes it whole, so the next one is the retry.
+    bool SaveDate();
+
+    /// How the last save of this run went.
+    struct SaveOutcome {
+        bool attempted = false;  ///< a save was asked for this run
+        bool ok = false;
+        std::string error;       ///< the store's reason when it failed
+        int failedInARow = 0;    ///< saves refused since the last one that succeeded
+    };
+    const SaveOutcome& lastSave() const { return lastSave_; }
 
     UserInfo& getUserInfo() { return m_Data.UserData; }
     void setUserInfo(const UserInfo& data);
@@ -62,4 +73,5 @@ private:
     void keepCopyOf(const std::string& text, const std::string& why);
     bool read_ = false;
     bool hadRecord_ = false;  ///< the first read found a readable record
+    SaveOutcome lastSave_;
 };

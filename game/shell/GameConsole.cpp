@@ -82,6 +82,12 @@ void registerConsole() {
         auto& save = SaveDataManager::Instance();
         save.ReadData();  // the record as the managers will hold it, even before their first use
         platform::Json j = save.toJson();
+        // The last save's outcome: null before the first save of the run.
+        const SaveDataManager::SaveOutcome& last = save.lastSave();
+        j["lastSave"] = last.attempted ? platform::Json{{"ok", last.ok},
+                                                        {"error", last.error},
+                                                        {"failedInARow", last.failedInARow}}
+                                       : platform::Json();
         if (auto* gm = GameManager::Existing()) {
             j["match"] = {{"m_userPoint", gm->m_userPoint},
                           {"m_aiPoint", gm->m_aiPoint},

@@ -25,10 +25,10 @@ void GameManager::LoadData() {
     if (m_UserInfo->check()) save.setUserInfo(*m_UserInfo);
 }
 
-void GameManager::OnPause() {
+bool GameManager::OnPause() {
     auto& save = SaveDataManager::Instance();
     save.setUserInfo(*m_UserInfo);
-    save.SaveDate();
+    return save.SaveDate();
 }
 
 void GameManager::saveOnQuit() {

@@ -25,8 +25,8 @@ public:
 
     void Init() override;
     void LoadData();
-    /// Makes the profile durable.
-    void OnPause();
+    /// Makes the profile durable; false when the store refused it (logged, retried at the next save).
+    bool OnPause();
     /// A clean quit stores the record, so nothing paid or won since the last save is lost;
     /// does nothing when the game state was never loaded.
     static void saveOnQuit();

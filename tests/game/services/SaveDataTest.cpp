@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 
 #include "../GameFixture.h"
@@ -7,6 +9,7 @@
 #include "game/services/SaveDataManager.h"
 #include "game/shell/GameConsole.h"
 #include "game/shell/GameManager.h"
+#include "platform/core/Automation.h"
 #include "platform/core/Log.h"
 #include "platform/json/Json.h"
 
@@ -78,6 +81,43 @@ TEST_F(SaveDataTest, AConsoleEditBeforeTheFirstReadIsKept) {
     ASSERT_TRUE(game::setRecordField("UserData.m_coins", "5000", error)) << error;
     EXPECT_EQ(GameManager::Instance().m_UserInfo->m_coins, 5000);
     EXPECT_EQ(GameManager::Instance().m_UserInfo->m_missInd, 4);  // edited over the stored record
+}
+
+TEST_F(SaveDataTest, AFailedSaveIsLoggedOnceWithItsCauseShownInTheStateDumpAndRetried) {
+    game::registerConsole();
+    auto lastSave = [] {
+        auto state = platform::parseJson(platform::Automation::dumpSections("state").front()());
+        return state.value["lastSave"];
+    };
+    // A second connection makes every write to the store fail, as a full disk would.
+    auto refuse = [this](bool on) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_ / platform::Store::kFileName).c_str(), &db), SQLITE_OK);
+        const char* sql = on ? "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+                               "CREATE TRIGGER no_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+                             : "DROP TRIGGER no_insert; DROP TRIGGER no_update;";
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    };
+    GameManager& gm = GameManager::Instance();
+    EXPECT_TRUE(lastSave().is_null());  // nothing saved yet this run
+    ASSERT_TRUE(gm.OnPause());
+    refuse(true);
+
+    platform::LogCapture log;
+    gm.m_UserInfo->m_coins = 40;
+    EXPECT_FALSE(gm.OnPause());
+    gm.m_UserInfo->m_coins = 50;
+    EXPECT_FALSE(gm.OnPause());
+    EXPECT_EQ(log.count("SaveData: the record could not be stored (disk is full)"), 1);
+    EXPECT_EQ(lastSave()["ok"], false);
+    EXPECT_EQ(lastSave()["error"], "disk is full");
+    EXPECT_EQ(lastSave()["failedInARow"], 2);
+
+    refuse(false);
+    EXPECT_TRUE(gm.OnPause());  // the next save writes the whole record
+    EXPECT_EQ(platform::parseJson(stored()).value["UserData"]["m_coins"], 50);
+    EXPECT_EQ(lastSave()["ok"], true);
 }
 
 TEST_F(SaveDataTest, ShortOwnershipArraysGrowLongOnesStay) {

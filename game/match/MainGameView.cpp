@@ -16,6 +16,7 @@
 #include "game/match/rg_CameraOrbit.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
+#include "game/shell/BackKey.h"
 #include "game/shell/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Prefab.h"
@@ -421,6 +422,8 @@ void MainGameView::clickPause() {
     platform::Time::setTimeScale(0);
 }
 
+bool MainGameView::pauseShown() const { return m_PauseView && m_PauseView->gameObject().activeInHierarchy(); }
+
 void MainGameView::hidePause() {
     if (m_PauseView) m_PauseView->gameObject().setActive(false);
 }
@@ -441,7 +444,8 @@ void MainGameView::onTouchEnter() {
 
 void MainGameView::update() {
     platform::Input& input = platform::Input::get();
-    if (input.getKeyDown(platform::Key::Escape)) clickPause();
+    // While the dialog is shown the press is its own (it closes itself).
+    if (!pauseShown() && BackKey::take()) clickPause();
     const auto& touches = input.touches();
     if (input.getMouseButtonDown(0) || (!touches.empty() && touches.front().phase == platform::TouchPhase::Began))
         TapToStart(true);

@@ -156,6 +156,7 @@ private:
     void setUp();
     void crossFadeOb(const char* state);
     void hidePause();
+    bool pauseShown() const;
     void emptyContainers();
     void cameraHome();
     void cameraTargetBall();

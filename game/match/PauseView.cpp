@@ -2,9 +2,9 @@
 
 #include "game/economy/LaterScreens.h"
 #include "game/match/MainGameView.h"
+#include "game/shell/BackKey.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
-#include "platform/input/Input.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace {
@@ -81,7 +81,7 @@ void PauseView::playEf() {
 }
 
 void PauseView::update() {
-    if (platform::Input::get().getKeyDown(platform::Key::Escape)) clickClose();
+    if (BackKey::take()) clickClose();
 }
 
 const platform::MethodTable& PauseView::methods() const {

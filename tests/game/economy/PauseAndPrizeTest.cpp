@@ -56,6 +56,33 @@ TEST_F(PauseTest, BackKeyResumesAndAPressReachesTheButtons) {
     EXPECT_FALSE(screens_.pause->gameObject().activeSelf());
 }
 
+void backKey() {
+    platform::Input::get().keyDown(platform::Key::Escape);
+    platform::Engine::current().frame(1.0 / 60);
+    platform::Input::get().keyUp(platform::Key::Escape);
+    platform::Engine::current().frame(1.0 / 60);
+}
+
+TEST_F(PauseTest, EachBackKeyPressDuringAMatchActsOnce) {
+    // Both orders of the match and its dialog in the frame: the fixture's match was made before
+    // the dialog, the second one after it.
+    for (bool matchAfterDialog : {false, true}) {
+        if (matchAfterDialog) {
+            match_->gameObject().setActive(false);
+            platform::GameObject::create("LaterMatch")->addComponent<MainGameView>()->m_PauseView = screens_.pause;
+        }
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << "match after dialog " << matchAfterDialog << ", round " << round);
+            backKey();
+            EXPECT_TRUE(screens_.pause->gameObject().activeSelf());
+            EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+            backKey();
+            EXPECT_FALSE(screens_.pause->gameObject().activeSelf());
+            EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+        }
+    }
+}
+
 TEST_F(PauseTest, RestartReportsAGamePlayedEachTimeAndQuitDoesNot) {
     platform::LogCapture log;
     for (int i = 0; i < 2; ++i) {

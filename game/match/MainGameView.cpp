@@ -444,8 +444,13 @@ void MainGameView::onTouchEnter() {
 
 void MainGameView::update() {
     platform::Input& input = platform::Input::get();
-    // While the dialog is shown the press is its own (it closes itself).
-    if (!pauseShown() && BackKey::take()) clickPause();
+    // While the dialog is shown the press is its own (it closes itself), and a tap beside its
+    // buttons must not start the rally again under it: only its exits resume.
+    if (pauseShown()) return;
+    if (BackKey::take()) {
+        clickPause();
+        return;
+    }
     const auto& touches = input.touches();
     if (input.getMouseButtonDown(0) || (!touches.empty() && touches.front().phase == platform::TouchPhase::Began))
         TapToStart(true);

@@ -83,6 +83,30 @@ TEST_F(PauseTest, EachBackKeyPressDuringAMatchActsOnce) {
     }
 }
 
+TEST_F(PauseTest, TapsOutsideTheDialogsButtonsLeaveTheGameFrozen) {
+    platform::Input& input = platform::Input::get();
+    const platform::Vec2 corner{30, 30};
+    for (bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "finger" : "pointer");
+        match_->clickPause();
+        frames(2);
+        if (finger) {
+            input.touchBegin(0, corner);
+            frames(1);
+            input.touchEnd(0, corner);
+        } else {
+            input.pointerDown(0, corner);
+            frames(1);
+            input.pointerUp(0, corner);
+        }
+        frames(2);
+        EXPECT_EQ(platform::Time::timeScale(), 0.0f);
+        EXPECT_TRUE(screens_.pause->gameObject().activeSelf());
+        press("PauseView.clickClose");  // the dialog's own button still resumes
+        EXPECT_EQ(platform::Time::timeScale(), 1.0f);
+    }
+}
+
 TEST_F(PauseTest, RestartReportsAGamePlayedEachTimeAndQuitDoesNot) {
     platform::LogCapture log;
     for (int i = 0; i < 2; ++i) {

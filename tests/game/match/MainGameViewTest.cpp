@@ -295,7 +295,7 @@ TEST_F(MainGameViewTest, BallPaths) {
     EXPECT_EQ(MainGameView::ballPath(28), "Prefab/Game/ball_28");
 }
 
-TEST_F(MainGameViewTest, TheGameWaitsForATapAndATapAlwaysResumes) {
+TEST_F(MainGameViewTest, TheGameWaitsForATapAndATapResumes) {
     view_->initGameView();
     view_->startGameView();
     EXPECT_FALSE(view_->canPlay());  // the intro
@@ -313,6 +313,7 @@ TEST_F(MainGameViewTest, TheGameWaitsForATapAndATapAlwaysResumes) {
     EXPECT_EQ(platform::Time::timeScale(), 1);
     EXPECT_FALSE(view_->m_tapToStartBtn->activeSelf());
 
+    // Frozen with no pause dialog to close (one that is shown keeps the taps, see the pause tests).
     view_->clickPause();
     EXPECT_EQ(platform::Time::timeScale(), 0);
     platform::Input::get().touchBegin(0, {100, 100});

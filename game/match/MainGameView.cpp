@@ -99,6 +99,7 @@ void MainGameView::initGameView() {
     setShown(m_uiObjView, false);
     m_isEnd = false;
     m_isStartGame = false;
+    m_matchDecided = false;
     m_obState = 0;
     crossFadeOb("ready");
     hidePause();
@@ -370,6 +371,7 @@ int MainGameView::resultCoins(bool isWin) const {
 void MainGameView::endGame(bool isWin) {
     if (m_isEnd) return;
     m_isEnd = true;
+    m_matchDecided = true;
     const int coins = resultCoins(isWin);
     platform::Ref<MainGameView> self(this);
     platform::tween::sequence().setTarget(*this).appendInterval(2.0f).appendCallback([self, isWin, coins] {
@@ -406,6 +408,7 @@ void MainGameView::endGame(bool isWin) {
 void MainGameView::saveGame() {
     GameManager& gm = GameManager::Instance();
     gm.m_aiPoint = std::max(0, gm.m_aiPoint - 1);
+    m_matchDecided = false;
     nextRound();
     if (MainMenuView* menu = MainMenuView::get()) menu->showFailExpress(0);
 }
@@ -447,7 +450,7 @@ void MainGameView::update() {
     // While the dialog is shown the press is its own (it closes itself), and a tap beside its
     // buttons must not start the rally again under it: only its exits resume.
     if (pauseShown()) return;
-    if (BackKey::take()) {
+    if (!m_matchDecided && BackKey::take()) {
         clickPause();
         return;
     }

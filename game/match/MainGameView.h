@@ -157,6 +157,9 @@ private:
     void crossFadeOb(const char* state);
     void hidePause();
     bool pauseShown() const;
+    /// From the deciding point until the match is set up again or continued: there is nothing
+    /// left to pause, and the back key belongs to the result screen.
+    bool m_matchDecided = false;
     void emptyContainers();
     void cameraHome();
     void cameraTargetBall();

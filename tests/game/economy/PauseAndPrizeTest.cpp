@@ -107,6 +107,32 @@ TEST_F(PauseTest, TapsOutsideTheDialogsButtonsLeaveTheGameFrozen) {
     }
 }
 
+TEST_F(PauseTest, TheBackKeyDoesNotPauseADecidedMatch) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        match_->initGameView();
+        match_->endGame(won);
+        backKey();  // between the deciding point and the result screen
+        EXPECT_FALSE(screens_.pause->gameObject().activeSelf());
+        frames(60 * 3);
+        ASSERT_TRUE((won ? screens_.win->gameObject() : screens_.fail->gameObject()).activeSelf());
+        backKey();  // on the result screen
+        EXPECT_FALSE(screens_.pause->gameObject().activeSelf());
+        EXPECT_GT(platform::Time::timeScale(), 0.0f);
+        if (!won) {
+            // A second chance puts the match back in play, and the back key pauses it again.
+            screens_.fail->clickNo();
+            match_->saveGame();
+            screens_.fail->gameObject().setActive(false);
+            backKey();
+            EXPECT_TRUE(screens_.pause->gameObject().activeSelf());
+            screens_.pause->clickClose();
+        } else {
+            screens_.win->getBtn();
+        }
+    }
+}
+
 TEST_F(PauseTest, RestartReportsAGamePlayedEachTimeAndQuitDoesNot) {
     platform::LogCapture log;
     for (int i = 0; i < 2; ++i) {

@@ -63,16 +63,7 @@ void PublicView::playEf() {
         float from;
     };
     const Slide slides[] = {{m_sysbtnBg, -200}, {m_coinBg, 200}, {m_exitBg, -200}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        platform::Transform* t = slides[i].group;
-        if (!t) continue;
-        // The layout x is read once: replaying the entry mid-slide must not leave a group short of home.
-        if (!layoutX_[i]) layoutX_[i] = t->localPosition().x;
-        platform::tween::kill(t->gameObject());
-        const platform::Vec3 p = t->localPosition();
-        t->setLocalPosition({slides[i].from, p.y, p.z});
-        platform::tween::localMoveX(*t, *layoutX_[i], 0.6f).setEase(platform::Ease::OutSine);
-    }
+    for (std::size_t i = 0; i < 3; ++i) slides_[i].play(slides[i].group, slides[i].from, 0.6f);
 }
 
 void PublicView::moveMoney(int val, platform::Vec3 pos) {

@@ -5,9 +5,9 @@
 
 #include <any>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "game/shell/SlideIn.h"
 #include "game/shell/ViewBase.h"
 #include "platform/core/Math.h"
 
@@ -59,5 +59,5 @@ public:
 
 private:
     bool listening_ = false;
-    std::optional<float> layoutX_[3];  ///< home x of the settings, coin and exit groups
+    SlideIn slides_[3];  ///< the entry of the settings, coin and exit groups
 };

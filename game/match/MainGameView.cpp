@@ -230,11 +230,7 @@ void MainGameView::playEf() {
         menu->m_PublicView->playEf();
     else
         Log::once(LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
-    if (m_LeftBtn1) {
-        const Vec3 home = m_LeftBtn1->localPosition();
-        m_LeftBtn1->setLocalPosition({-200, home.y, home.z});
-        platform::tween::localMoveX(*m_LeftBtn1, home.x, 0.6f).setEase(platform::Ease::OutSine);
-    }
+    m_pauseBtnSlide.play(m_LeftBtn1, -200, 0.6f);
 }
 
 void MainGameView::startAni() {

@@ -4,6 +4,7 @@
 // switches it on for a match and keeps it as the idle backdrop otherwise.
 #pragma once
 #include <string>
+#include "game/shell/SlideIn.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -160,6 +161,8 @@ private:
     /// From the deciding point until the match is set up again or continued: there is nothing
     /// left to pause, and the back key belongs to the result screen.
     bool m_matchDecided = false;
+    /// The pause button's entry, home read once (quick restarts replay it mid-slide).
+    SlideIn m_pauseBtnSlide;
     void emptyContainers();
     void cameraHome();
     void cameraTargetBall();

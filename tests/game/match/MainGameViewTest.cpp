@@ -321,6 +321,20 @@ TEST_F(MainGameViewTest, TheGameWaitsForATapAndATapResumes) {
     EXPECT_EQ(platform::Time::timeScale(), 1);
 }
 
+TEST_F(MainGameViewTest, PauseButtonSlidesHomeEvenWhenReplayedMidSlide) {
+    platform::GameObject* button = platform::GameObject::create("PauseButton");
+    button->transform().setLocalPosition({60, 300, 0});
+    view_->m_LeftBtn1 = &button->transform();
+    for (int replay = 0; replay < 3; ++replay) {
+        view_->playEf();  // a quick restart replays the match's entry
+        EXPECT_NEAR(button->transform().localPosition().x, -200, 1e-3);
+        seconds(0.3);
+    }
+    seconds(0.7);
+    EXPECT_NEAR(button->transform().localPosition().x, 60, 1e-3);
+    EXPECT_NEAR(button->transform().localPosition().y, 300, 1e-3);
+}
+
 TEST_F(MainGameViewTest, IdleSetUpCancelsTheRallyInFlight) {
     startRally();
     ballDownAt(-1);

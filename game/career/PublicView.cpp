@@ -29,6 +29,14 @@ void setPicture(platform::Image* img, const char* path) {
 
 UserInfo* profile() { return GameManager::Instance().m_UserInfo; }
 
+// The flown coins are the player's from the moment they are counted: stored at once, so a quit
+// or a kill a moment later loses nothing.
+void credit(int val) {
+    GameManager& game = GameManager::Instance();
+    game.addCoins(val);
+    game.OnPause();
+}
+
 std::string balanceText() {
     UserInfo* user = profile();
     return GameManager::Instance().changeValToStr(user ? user->m_coins : 0);
@@ -78,7 +86,7 @@ void PublicView::moveMoney(int val, platform::Vec3 pos) {
         const float r1 = drawBelowOne(), r2 = drawBelowOne(), r3 = drawBelowOne();
         if (!rect) {
             // A coin that cannot fly still pays when it is the first.
-            if (i == 0) GameManager::Instance().addCoins(val);
+            if (i == 0) credit(val);
             continue;
         }
         coin->gameObject().setActive(true);
@@ -90,10 +98,10 @@ void PublicView::moveMoney(int val, platform::Vec3 pos) {
             .append(platform::tween::canvasMove(*rect, target, 0.6f + 0.2f * r3))
             .appendCallback([coinGo, pays, val] {
                 if (auto* go = coinGo.get()) go->setActive(false);
-                if (pays) GameManager::Instance().addCoins(val);
+                if (pays) credit(val);
             });
     }
-    if (m_moveMoneyImg.empty()) GameManager::Instance().addCoins(val);
+    if (m_moveMoneyImg.empty()) credit(val);
 }
 
 void PublicView::reflushDiamond(std::any) {

@@ -22,6 +22,7 @@ TEST_F(TopBarTest, FlyingCoinsCreditTheAmountOnceWhenTheFirstCoinLands) {
         ++frame;
     }
     EXPECT_EQ(user().m_coins, 1234);
+    EXPECT_EQ(storedUser()["m_coins"], 1234);  // kept in the frame it lands: a kill now loses nothing
     EXPECT_FALSE(shown(first)) << "paid before the first coin landed";
     EXPECT_GE(frame, 50);  // the fastest flight is 0.3 s out plus 0.6 s in
     seconds(2);
@@ -33,6 +34,8 @@ TEST_F(TopBarTest, FlyingCoinsCreditTheAmountOnceWhenTheFirstCoinLands) {
 TEST_F(TopBarTest, WithoutCoinSpritesTheAmountIsStillPaidOnce) {
     bar_->m_moveMoneyImg.clear();
     bar_->moveMoney(50, {0, 0, 0});
+    EXPECT_EQ(user().m_coins, 50);
+    EXPECT_EQ(storedUser()["m_coins"], 50);
     seconds(2);
     EXPECT_EQ(user().m_coins, 50);
 }

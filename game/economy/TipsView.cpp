@@ -52,9 +52,11 @@ void TipsView::WinDoScale1() { popIn(m_tipsBg1); }
 void TipsView::WinDoScale2() { popIn(m_tipsBg2); }
 
 void TipsView::clickGetPlayer() {
-    auto& game = GameManager::Instance();
-    game.addBallSkin(m_rwInd);
-    game.OnPause();
+    if (!m_ballGiven) {
+        auto& game = GameManager::Instance();
+        game.addBallSkin(m_rwInd);
+        game.OnPause();
+    }
     clickBack();
 }
 
@@ -69,7 +71,10 @@ void TipsView::clickAdGetMoney() {
     m_adFlow.Start(RewardedAdFlow::kKindA);
 }
 
-void TipsView::clickBack() { gameObject().setActive(false); }
+void TipsView::clickBack() {
+    m_ballGiven = false;
+    gameObject().setActive(false);
+}
 
 void TipsView::tripleReward() {
     clickBack();

@@ -19,6 +19,10 @@ public:
     int m_tipTp = 0;   ///< 0 ball prize, 1 coin prize
     int m_rwInd = 0;   ///< the ball of a ball prize
     int m_rwNum = 0;   ///< the coins of a coin prize
+    /// The ball prize was already given by the screen that opened the panel (an advert's ball is
+    /// the player's in the frame of the reward): taking it only closes the panel. Cleared when
+    /// the panel closes.
+    bool m_ballGiven = false;
     platform::GameObject* m_tipsBg1 = nullptr;  ///< the ball panel
     platform::Image* m_playerImg = nullptr;     ///< the ball's picture on it
     platform::GameObject* m_tipsBg2 = nullptr;  ///< the coin panel

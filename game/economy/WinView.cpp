@@ -88,18 +88,20 @@ void WinView::tripleReward() {
 
 void WinView::ballReward() {
     if (m_SkinBtn) m_SkinBtn->setActive(false);
-    if (m_closed) {
-        // The screen was left while the advert played: the panel went with it, so the ball is
-        // given as the panel would have.
-        GameManager::Instance().addBallSkin(m_skinInd);
-    } else if (m_TipsView) {
+    // The ball is the player's in the frame of the reward, stored at once: a quit or a kill
+    // before the panel is touched must not lose what the advert earned. The panel only shows it.
+    auto& game = GameManager::Instance();
+    game.addBallSkin(m_skinInd);
+    game.OnPause();
+    if (m_closed) return;  // the screen was left while the advert played: no panel to show
+    if (m_TipsView) {
         m_TipsView->m_tipTp = 0;
         m_TipsView->m_rwInd = m_skinInd;
+        m_TipsView->m_ballGiven = true;
         m_TipsView->showView();
     } else {
         platform::Log::error("WinView: no prize panel for the free ball");
     }
-    GameManager::Instance().OnPause();
 }
 
 const platform::MethodTable& WinView::methods() const {

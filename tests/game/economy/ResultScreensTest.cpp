@@ -152,7 +152,7 @@ TEST_F(ResultScreensTest, AdvertEndingAfterTheScreenWasLeftPaysButMovesTheCareer
     EXPECT_EQ(user().m_coins, 500);
 }
 
-TEST_F(ResultScreensTest, FreeBallOpensThePrizePanelAndTheWinIsStillToCollect) {
+TEST_F(ResultScreensTest, FreeBallIsOwnedAndStoredAtTheRewardThePanelOnlyShowsIt) {
     openWin(0, 100);
     const int ball = screens_.win->m_skinInd;
     ASSERT_GT(ball, 0);
@@ -164,10 +164,15 @@ TEST_F(ResultScreensTest, FreeBallOpensThePrizePanelAndTheWinIsStillToCollect) {
     EXPECT_TRUE(screens_.winTips->gameObject().activeInHierarchy());
     EXPECT_EQ(screens_.winTips->m_rwInd, ball);
     EXPECT_EQ(missions().m_DayVal[1], 0);  // the free ball is no watched video
-    press("TipsView.clickGetPlayer");
-    EXPECT_EQ(user().m_ballInfos[static_cast<std::size_t>(ball)], 1);
+    // The player's before the panel is touched: a quit now keeps it.
+    const auto at = static_cast<std::size_t>(ball);
+    EXPECT_EQ(user().m_ballInfos[at], 1);
     EXPECT_EQ(user().m_ballInd, ball);
+    EXPECT_EQ(stored()["UserData"]["m_ballInfos"][at], 1);
     EXPECT_EQ(stored()["UserData"]["m_ballInd"], ball);
+    press("TipsView.clickGetPlayer");
+    EXPECT_FALSE(screens_.winTips->gameObject().activeSelf());
+    EXPECT_EQ(user().m_ballInfos[at], 1);
     EXPECT_TRUE(screens_.win->gameObject().activeSelf());
     EXPECT_EQ(user().m_coins, 0);
     press("WinView.getBtn");

@@ -1,6 +1,7 @@
 #include "game/ads/AdLoaderView.h"
 
 #include <exception>
+#include <utility>
 
 #include "game/ads/AdmobManager.h"
 #include "game/scenes/UiBuild.h"
@@ -77,6 +78,7 @@ void AdLoaderView::ShowNoAdAvailalbe() {
 
 void AdLoaderView::CloseAdLoaderView() {
     if (AdView) AdView->setActive(false);
+    if (auto withdraw = std::exchange(withdraw_, {})) withdraw();
 }
 
 void AdLoaderView::ExitFromTheGame() { gameObject().engine().requestQuit(); }
@@ -98,6 +100,7 @@ struct RewardedAdFlow::State : std::enable_shared_from_this<RewardedAdFlow::Stat
     int currentAdType = 0;
     bool isCurrentAdRequestCompleted = false;
     std::uint64_t request = 0;  // which ShowAds the answers belong to
+    bool open = false;          // the current request has neither paid, failed nor been withdrawn
     std::string lastStatus;
     Reward reward;
 
@@ -105,6 +108,7 @@ struct RewardedAdFlow::State : std::enable_shared_from_this<RewardedAdFlow::Stat
         currentAdType = type;
         isCurrentAdRequestCompleted = false;
         lastStatus.clear();
+        open = true;
         const std::uint64_t mine = ++request;
         AdmobManager* manager = AdmobManager::instance.get();
         if (!manager)
@@ -130,13 +134,25 @@ struct RewardedAdFlow::State : std::enable_shared_from_this<RewardedAdFlow::Stat
                               });
     }
 
+    /// The player closed the overlay of request `mine`: nothing of it may show or pay any more.
+    void withdraw(std::uint64_t mine) {
+        if (mine != request || !open) return;
+        open = false;
+        ++request;  // its answers, still on their way, now belong to no request
+        lastStatus = "withdrawn";
+        Log::info("Rewarded advert withdrawn: the loading panel was closed before it showed");
+    }
+
     void AdEventWatch(const std::shared_ptr<ads::RewardedAd>& ad) {
         std::weak_ptr<State> weak = weak_from_this();
-        ad->onAdFullScreenContentOpened.add([weak] {
-            if (auto self = weak.lock()) self->GetAdStatus(true, "showing_start", self->currentAdType);
+        const std::uint64_t mine = request;
+        ad->onAdFullScreenContentOpened.add([weak, mine] {
+            auto self = weak.lock();
+            if (self && mine == self->request) self->GetAdStatus(true, "showing_start", self->currentAdType);
         });
-        ad->onAdFullScreenContentFailed.add([weak](const ads::AdError&) {
-            if (auto self = weak.lock()) self->GetAdStatus(false, "loading_success_failed", self->currentAdType);
+        ad->onAdFullScreenContentFailed.add([weak, mine](const ads::AdError&) {
+            auto self = weak.lock();
+            if (self && mine == self->request) self->GetAdStatus(false, "loading_success_failed", self->currentAdType);
         });
         ad->onAdPaid.add([](const ads::AdValue&) { Log::info("Ad event has been called"); });
     }
@@ -144,10 +160,15 @@ struct RewardedAdFlow::State : std::enable_shared_from_this<RewardedAdFlow::Stat
     void ShowCurrentRewardAd(int adType) {
         if (!rewardedAd || !rewardedAd->canShowAd()) return;  // the overlay stays loading
         std::weak_ptr<State> weak = weak_from_this();
+        const std::uint64_t mine = request;
         try {
-            rewardedAd->show([weak, adType](const ads::Reward&) {
+            rewardedAd->show([weak, adType, mine](const ads::Reward&) {
                 auto self = weak.lock();
                 if (!self || self->isCurrentAdRequestCompleted) return;
+                if (mine != self->request) {
+                    Log::info("Rewarded advert: a reward for a withdrawn or replaced request pays nothing");
+                    return;
+                }
                 // Marked before paying: a reward that fails half-way is still never paid twice.
                 self->isCurrentAdRequestCompleted = true;
                 self->GetAdStatus(true, "loading_complete", adType);
@@ -159,6 +180,7 @@ struct RewardedAdFlow::State : std::enable_shared_from_this<RewardedAdFlow::Stat
 
     void GetAdStatus(bool status, const std::string& type, int adType) {
         lastStatus = type;
+        if (type == "loading_complete" || type == "loading_failed" || type == "loading_success_failed") open = false;
         if (status && type == "loading_complete") {
             if (AdLoaderView* v = AdLoaderView::instance.get()) v->CloseAdLoaderView();
             if (reward) reward(adType == kKindA ? kKindA : kKindB);
@@ -175,8 +197,13 @@ RewardedAdFlow::RewardedAdFlow(Reward reward) : state_(std::make_shared<State>()
 void RewardedAdFlow::setReward(Reward reward) { state_->reward = std::move(reward); }
 
 void RewardedAdFlow::Start(int kind) {
-    AdLoaderView::Ensure().ShowAdIsLoading();
+    AdLoaderView& loader = AdLoaderView::Ensure();
+    loader.ShowAdIsLoading();
     ShowAds(kind);
+    std::weak_ptr<State> weak = state_;
+    loader.setWithdraw([weak, mine = state_->request] {
+        if (auto self = weak.lock()) self->withdraw(mine);
+    });
 }
 
 void RewardedAdFlow::ShowAds(int type) { state_->ShowAds(type); }

@@ -11,6 +11,8 @@
 // its reward it closes the overlay and calls the screen's reward with the kind, exactly once per
 // request however often the advert reports it. A load failure or an advert that fails to show
 // turns the overlay to its no-advert state and pays nothing; a later tap starts a new request.
+// Closing the overlay while its request is still open withdraws it: the player said no, so the
+// advert must not appear later over whatever screen follows, nor pay.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +43,11 @@ public:
 
     void ShowAdIsLoading();
     void ShowNoAdAvailalbe();
+    /// Hides the overlay; a request it was showing that has not paid or failed yet is withdrawn
+    /// (its advert is not shown, its reward not paid).
     void CloseAdLoaderView();
+    /// What closing the overlay withdraws: the request it now shows (replaces any earlier one).
+    void setWithdraw(std::function<void()> withdraw) { withdraw_ = std::move(withdraw); }
     /// Quits the application (for an overlay button; the game binds none).
     void ExitFromTheGame();
 
@@ -50,6 +56,9 @@ public:
     bool noAdvert() const { return shown() && NoAdAvailable && NoAdAvailable->activeSelf(); }
 
     const platform::MethodTable& methods() const override;
+
+private:
+    std::function<void()> withdraw_;
 };
 
 class RewardedAdFlow {

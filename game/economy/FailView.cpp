@@ -92,7 +92,14 @@ void FailView::GetAdStatus(bool status, const std::string& type, int adType) {
 
 void FailView::tripleReward() {
     auto& game = GameManager::Instance();
-    MissionManager::Instance().addMissionVal(2, 1);
+    MissionManager::Instance().addMissionVal(2, 1);  // the video was watched to its end either way
+    if (m_closed) {
+        // The prize was already collected (or the screen left) while the advert played: paying
+        // the tripled prize on top would pay it twice.
+        platform::Log::info("FailView: the prize was already collected; the advert's reward pays nothing");
+        game.OnPause();
+        return;
+    }
     game.addCoins(m_coins * 3);
     clickClose();
     // Kept at once: a player who quits after the advert must not lose the coins.

@@ -24,6 +24,7 @@ std::string TipsView::ballPicture(int ind) {
 }
 
 void TipsView::showView() {
+    m_closed = false;
     gameObject().setActive(true);
     if (m_tipsBg1) m_tipsBg1->setActive(false);
     if (m_tipsBg2) m_tipsBg2->setActive(false);
@@ -72,11 +73,17 @@ void TipsView::clickAdGetMoney() {
 }
 
 void TipsView::clickBack() {
+    m_closed = true;
     m_ballGiven = false;
     gameObject().setActive(false);
 }
 
 void TipsView::tripleReward() {
+    if (m_closed || !gameObject().activeInHierarchy()) {
+        // Collected, closed or left with its screen while the advert played: nothing more is owed.
+        platform::Log::info("TipsView: the prize was already collected or left; the advert's reward pays nothing");
+        return;
+    }
     clickBack();
     auto& game = GameManager::Instance();
     game.addCoins(m_rwNum * 3);

@@ -50,6 +50,9 @@ public:
     const platform::MethodTable& methods() const override;
 
 private:
+    /// Not open for a prize: collected, taken, closed, or never shown. A late advert reward must
+    /// not pay a prize already paid.
+    bool m_closed = true;
     void onAdReward(int) { tripleReward(); }
     void tripleReward();
     /// This screen's rewarded advert: 8 the tripled prize; 9 unused.

@@ -1,8 +1,11 @@
 #include "ScreensFixture.h"
 
+#include <functional>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/sdk/ads/AdNetwork.h"
 #include "platform/ui/Image.h"
 
 namespace {
@@ -122,34 +125,74 @@ TEST_F(ResultScreensTest, FailedAdvertPaysNothingAndTheScreenStaysCollectable) {
     EXPECT_FALSE(screens_.win->gameObject().activeSelf());
 }
 
-TEST_F(ResultScreensTest, AdvertEndingAfterTheScreenWasLeftPaysButMovesTheCareerOnOnce) {
-    // The player closes the loading overlay at once and collects; the advert plays all the same.
-    user().m_missInd = 4;
-    openWin(0, 100);
-    press("WinView.adBtn");
-    AdLoaderView::instance.get()->CloseAdLoaderView();
-    press("WinView.getBtn");
-    watchAdvert();
-    EXPECT_EQ(user().m_coins, 400);
-    EXPECT_EQ(user().m_leagueLvStep, 1);
-    EXPECT_EQ(user().m_missInd, 5);
-    EXPECT_EQ(missions().m_DayVal[0], 1);
-    EXPECT_EQ(missions().m_DayVal[1], 1);
-    EXPECT_EQ(storedCoins(), 400);
+TEST_F(ResultScreensTest, ATripledPrizeIsPaidOnlyWhileItsScreenIsStillToCollect) {
+    // The player presses the advert's button, then collects the plain prize: by closing the
+    // loading panel first (that withdraws the request: no advert follows), or, from code, while
+    // the advert plays (its reward then comes for a prize already paid).
+    struct Screen {
+        const char* name;
+        std::function<void()> open;
+        const char* triple;
+        const char* collect;
+        std::function<void()> collectNow;
+        std::int64_t prize;
+    };
+    const Screen screens[] = {
+        {"win", [this] { openWin(0, 200); }, "WinView.adBtn", "WinView.getBtn", [this] { screens_.win->getBtn(); },
+         200},
+        {"loss",
+         [this] {
+             openFail(0, 100);
+             press("FailView.clickNo");
+         },
+         "FailView.adBtn", "FailView.getBtn", [this] { screens_.fail->getBtn(); }, 100},
+        {"prize panel",
+         [this] {
+             screens_.win->gameObject().setActive(true);
+             screens_.winTips->m_tipTp = 1;
+             screens_.winTips->m_rwNum = 500;
+             screens_.winTips->showView();
+             frames(30);
+         },
+         "TipsView.clickAdGetMoney", "TipsView.clickGetMoney", [this] { screens_.winTips->clickGetMoney(); }, 500},
+    };
+    const auto& rewarded = [] { return platform::ads::AdNetwork::get()->counters(platform::ads::AdFormat::Rewarded); };
+    for (const Screen& screen : screens) {
+        for (bool withdraw : {true, false}) {
+            SCOPED_TRACE(testing::Message() << screen.name << (withdraw ? ", loading panel closed" : ", collected meanwhile"));
+            user().m_coins = 0;
+            screen.open();
+            const int shownBefore = rewarded().shown;
+            press(screen.triple);
+            if (withdraw) {
+                frames(10);  // before the advert has loaded
+                press("AdLoaderView.CloseAdLoaderView");
+                press(screen.collect);
+            } else {
+                frames(60);
+                ASSERT_TRUE(platform::ads::AdNetwork::get()->showing());
+                screen.collectNow();
+            }
+            watchAdvert();
+            EXPECT_EQ(user().m_coins, screen.prize);
+            EXPECT_EQ(storedCoins(), screen.prize);
+            EXPECT_EQ(rewarded().shown - shownBefore, withdraw ? 0 : 1);
+            EXPECT_FALSE(AdLoaderView::instance.get()->shown());
+            screens_.win->gameObject().setActive(false);
+        }
+    }
 
-    // A second chance that comes after the loss was collected continues nothing.
+    // A second chance whose advert ends after the loss was collected continues nothing.
     game().m_aiPoint = 3;
     openFail(0, 100);
     press("FailView.clickSave");
-    AdLoaderView::instance.get()->CloseAdLoaderView();
-    press("FailView.clickNo");
-    press("FailView.getBtn");
+    frames(60);
+    screens_.fail->clickNo();
+    screens_.fail->getBtn();
     watchAdvert();
     EXPECT_EQ(game().m_aiPoint, 0);  // still the idle court
     EXPECT_FALSE(match_->m_isStartGame);
     EXPECT_FALSE(screens_.fail->gameObject().activeSelf());
-    EXPECT_EQ(missions().m_DayVal[1], 2);
-    EXPECT_EQ(user().m_coins, 500);
 }
 
 TEST_F(ResultScreensTest, FreeBallIsOwnedAndStoredAtTheRewardThePanelOnlyShowsIt) {

@@ -66,6 +66,9 @@ std::size_t visibleLength(std::string_view text, bool richText) {
 }
 
 std::string typedText(std::string_view text, std::string_view from, std::size_t typed, bool richText) {
+    // Once every character is typed the old text is gone, however long it was: 300 typed over
+    // 3000 reads "300", never "3000".
+    if (typed >= visibleLength(text, richText)) return std::string(text);
     std::string out(text.substr(0, offsetAfter(text, typed, richText, true)));
     if (visibleLength(from, richText) > typed) out += from.substr(offsetAfter(from, typed, richText, false));
     return out;

@@ -12,7 +12,8 @@ namespace platform {
 
 struct TypeTextOptions {
     /// Text shown before typing starts; while typing, its characters beyond the typed ones stay
-    /// visible, so "1,200" typed over "900" reads "100", "1,0", "1,2", "1,20", "1,200".
+    /// visible, so "1,200" typed over "900" reads "100", "1,0", "1,2", "1,20", "1,200". Once the
+    /// new text is typed in full it stands alone: "12" over "9000" reads "1000", then "12".
     std::string from;
     /// Markup tags ("<color=#ff0>", "</b>") count as no characters: they appear whole, with the
     /// character after them.

@@ -29,7 +29,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"\xF0\x9F\x8F\x90x", "", 1, false, "\xF0\x9F\x8F\x90"},      // four
                       TypedCase{"1,200", "900", 1, false, "100"},  // typed over the old count
                       TypedCase{"1,200", "900", 3, false, "1,2"},
-                      TypedCase{"12", "9000", 2, false, "1200"},
+                      TypedCase{"12", "9000", 1, false, "1000"},  // the old tail shows while typing
+                      TypedCase{"12", "9000", 2, false, "12"},    // and is gone once all is typed
+                      TypedCase{"300", "3000", 3, false, "300"},
+                      TypedCase{"5", "5000", 1, false, "5"},
+                      TypedCase{"<b>1</b>", "9000", 1, true, "<b>1</b>"},
                       TypedCase{"<b>ab</b>c", "", 0, true, "<b>"},
                       TypedCase{"<b>ab</b>c", "", 1, true, "<b>a"},
                       TypedCase{"<b>ab</b>c", "", 2, true, "<b>ab</b>"},
@@ -60,4 +64,14 @@ TEST_F(TweenTest, TypeTextRevealsWholeCharactersUpToTheFullText) {
         ASSERT_LT(at, prefixes.size()) << "not a whole-character prefix, or out of order: " << s;
     }
     EXPECT_EQ(shown.size(), 8u) << "each length handed over once, from empty to full";
+}
+
+TEST_F(TweenTest, TypeTextOverALongerTextEndsWithTheNewTextAlone) {
+    auto* counter = GameObject::create("coins");
+    std::string shown;
+    TypeTextOptions options;
+    options.from = "3000";
+    tween::typeText(*counter, [&](const std::string& s) { shown = s; }, "300", 0.5f, options);
+    advance(0.8);
+    EXPECT_EQ(shown, "300");
 }

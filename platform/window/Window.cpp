@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -138,7 +137,7 @@ bool Window::open(const WindowOptions& options) {
     if (!impl_->window) return fail(std::string("cannot open the window: ") + SDL_GetError());
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-    vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    pacer_.setVsync(options.vsync && SDL_GL_SetSwapInterval(1) == 0);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     impl_->renderer = std::make_unique<WindowRenderer>(impl_->window, impl_->context);
     std::string glError;
@@ -150,7 +149,7 @@ bool Window::open(const WindowOptions& options) {
     }
     registerScreenshotCommand();
     Log::info(std::string("window: ") + std::to_string(w) + "x" + std::to_string(h) + " on " +
-              SDL_GetCurrentVideoDriver() + (vsync_ ? ", vsync" : ", paced to the target frame rate"));
+              SDL_GetCurrentVideoDriver() + (pacer_.vsync() ? ", vsync" : ", paced to the target frame rate"));
     return true;
 }
 
@@ -235,41 +234,9 @@ void Window::present() {
     if (!isOpen()) return;
     SDL_GL_SwapWindow(impl_->window);
     const Engine* engine = Engine::tryCurrent();
-    const int fps = engine ? engine->targetFrameRate() : 60;
-    const auto now = std::chrono::steady_clock::now();
-    const bool hadPresent = lastPresent_ != std::chrono::steady_clock::time_point{};
-    if (vsync_ && fps > 0 && hadPresent) {
-        // Some drivers accept a swap interval and still return at once; after a run of frames far
-        // faster than the target, stop trusting vsync and pace by the clock.
-        const auto period = std::chrono::nanoseconds(1'000'000'000LL / fps);
-        fastSwaps_ = now - lastPresent_ < period / 2 ? fastSwaps_ + 1 : 0;
-        if (fastSwaps_ >= 30) {
-            vsync_ = false;
-            Log::info("window: vsync does not hold frames here; pacing to " + std::to_string(fps) + " fps");
-        }
-    }
-    if (!vsync_ && fps > 0) {
-        const auto period = std::chrono::nanoseconds(1'000'000'000LL / fps);
-        if (hadPresent) {
-            const auto due = lastPresent_ + period;
-            if (due > now) std::this_thread::sleep_until(due);
-            // After a long stall start afresh rather than rushing to catch up.
-            lastPresent_ = due > now - period ? due : std::chrono::steady_clock::now();
-        } else {
-            lastPresent_ = now;
-        }
-    } else {
-        lastPresent_ = now;
-    }
+    pacer_.afterSwap(engine ? engine->targetFrameRate() : 60);
 }
 
-double Window::frameDelta() {
-    const auto now = std::chrono::steady_clock::now();
-    double dt = 1.0 / 60;
-    if (lastDelta_ != std::chrono::steady_clock::time_point{})
-        dt = std::chrono::duration<double>(now - lastDelta_).count();
-    lastDelta_ = now;
-    return std::clamp(dt, 0.0, 0.25);
-}
+double Window::frameDelta() { return pacer_.frameDelta(); }
 
 }  // namespace platform

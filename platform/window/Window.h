@@ -11,7 +11,6 @@
 //       }
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
+#include "platform/window/FramePacer.h"
 
 namespace platform {
 
@@ -76,15 +76,16 @@ public:
     WindowSize size() const;
     WindowSize drawableSize() const;
     /// Vsync was granted and frames are really held by it.
-    bool vsyncActive() const { return vsync_; }
+    bool vsyncActive() const { return pacer_.vsync(); }
+    /// The clock that paces frames and measures their length (the machine's steady clock unless
+    /// a test gives its own); kept by reference for every later present and frameDelta.
+    void setClock(FrameClock& clock) { pacer_.setClock(clock); }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string error_;
-    bool vsync_ = false;
-    int fastSwaps_ = 0;
-    std::chrono::steady_clock::time_point lastPresent_{}, lastDelta_{};
+    FramePacer pacer_;
 };
 
 }  // namespace platform

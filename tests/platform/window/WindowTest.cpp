@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
+#include "tests/platform/window/ManualClock.h"
 
 using namespace platform;
 
@@ -46,6 +47,70 @@ TEST(WindowKeys, SdlKeysMapToTheGamesKeys) {
         {SDLK_F13, Key::Unknown},
     };
     for (const auto& [sdl, key] : cases) EXPECT_EQ(keyFromSdl(sdl), key) << sdl;
+}
+
+using std::chrono::milliseconds;
+
+TEST(FramePacer, WithoutVsyncEachFrameWaitsOutItsShareOfTheTargetRate) {
+    windowtest::ManualClock clock;
+    FramePacer pacer(clock);
+    pacer.afterSwap(50);
+    EXPECT_TRUE(clock.sleeps.empty()) << "the first frame has nothing to wait for";
+    const auto start = clock.t;
+
+    clock.pass(milliseconds(5));  // a quick frame waits for the rest of its 20 ms
+    pacer.afterSwap(50);
+    ASSERT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_EQ(clock.sleeps.back(), start + milliseconds(20));
+
+    clock.pass(milliseconds(30));  // 10 ms late: no wait, and the next frame is due on the old beat
+    pacer.afterSwap(50);
+    EXPECT_EQ(clock.sleeps.size(), 1u);
+    pacer.afterSwap(50);
+    ASSERT_EQ(clock.sleeps.size(), 2u);
+    EXPECT_EQ(clock.sleeps.back(), start + milliseconds(60));
+
+    clock.pass(milliseconds(1000));  // after a stall the beat starts afresh, no rush of frames
+    pacer.afterSwap(50);
+    const auto resumed = clock.t;
+    pacer.afterSwap(50);
+    ASSERT_EQ(clock.sleeps.size(), 3u);
+    EXPECT_EQ(clock.sleeps.back(), resumed + milliseconds(20));
+
+    pacer.afterSwap(0);  // no target rate: never waits
+    pacer.afterSwap(0);
+    EXPECT_EQ(clock.sleeps.size(), 3u);
+}
+
+TEST(FramePacer, TrustsVsyncUntilThirtySwapsInARowComeBackFarTooFast) {
+    windowtest::ManualClock clock;
+    FramePacer pacer(clock);
+    pacer.setVsync(true);
+    auto swapAfter = [&](int ms) {
+        clock.pass(milliseconds(ms));
+        pacer.afterSwap(60);
+    };
+    pacer.afterSwap(60);
+    for (int i = 0; i < 40; ++i) swapAfter(16);  // swaps held for a whole frame: vsync works
+    for (int i = 0; i < 29; ++i) swapAfter(1);
+    swapAfter(16);  // one held swap breaks the run
+    for (int i = 0; i < 29; ++i) swapAfter(1);
+    EXPECT_TRUE(pacer.vsync());
+    EXPECT_TRUE(clock.sleeps.empty()) << "vsync does the waiting";
+    swapAfter(1);  // the thirtieth fast swap in a row
+    EXPECT_FALSE(pacer.vsync());
+    swapAfter(1);
+    EXPECT_FALSE(clock.sleeps.empty()) << "paced by the clock from then on";
+}
+
+TEST(FramePacer, FrameDeltaIsTheClocksStepCapped) {
+    windowtest::ManualClock clock;
+    FramePacer pacer(clock);
+    EXPECT_DOUBLE_EQ(pacer.frameDelta(), 1.0 / 60);
+    clock.pass(milliseconds(33));
+    EXPECT_NEAR(pacer.frameDelta(), 0.033, 1e-9);
+    clock.pass(milliseconds(2000));
+    EXPECT_DOUBLE_EQ(pacer.frameDelta(), 0.25);
 }
 
 struct WindowInputTest : ::testing::Test {

@@ -422,9 +422,9 @@ Console::Outcome Console::expect(const std::vector<Word>& words) {
     if (words.size() != 4) return Outcome::fail("expect needs PATH OP VALUE");
     const std::string& path = words[1].text;
     const std::string& op = words[2].text;
-    static const std::vector<std::string> ops = {"==", "!=", "<", "<=", ">", ">=", "has", "lacks"};
+    static const std::vector<std::string> ops = {"==", "!=", "<", "<=", ">", ">=", "has", "lacks", "haskey", "lackskey"};
     if (std::find(ops.begin(), ops.end(), op) == ops.end())
-        return Outcome::fail("expect: unknown operator '" + op + "' (== != < <= > >= has lacks)");
+        return Outcome::fail("expect: unknown operator '" + op + "' (== != < <= > >= has lacks haskey lackskey)");
 
     std::vector<std::string> segments;
     for (std::size_t start = 0;;) {
@@ -472,6 +472,17 @@ Console::Outcome Console::expect(const std::vector<Word>& words) {
     } else if (op == "has" || op == "lacks") {
         std::string needle = expected.is_string() ? expected.get<std::string>() : expected.dump();
         holds = containsText(actual, needle) == (op == "has");
+    } else if (op == "haskey" || op == "lackskey") {
+        // A key of the object itself, by its exact name: `prefs lackskey "SaveData"`.
+        if (!actual.is_object()) {
+            ++failed_;
+            Outcome o = Outcome::fail("expect failed: " + path + " " + op + " " + words[3].text +
+                                      ": not an object (actual " + shown(actual) + ")");
+            o.expectCounted = true;
+            return o;
+        }
+        const std::string key = expected.is_string() ? expected.get<std::string>() : expected.dump();
+        holds = actual.contains(key) == (op == "haskey");
     } else {
         if (!actual.is_number() || !expected.is_number()) {
             ++failed_;
@@ -502,7 +513,8 @@ Console::Outcome Console::help() {
             "until CONDITION [ARGS] TIMEOUT   advance frames until it holds (scene NAME, timescale V, …)\n"
             "set PATH VALUE                   set a live value\n"
             "dump WHAT                        one JSON line (log, state, …)\n"
-            "expect PATH OP VALUE             check a dumped value; ops == != < <= > >= has lacks\n"
+            "expect PATH OP VALUE             check a dumped value; ops == != < <= > >= has lacks (text in\n"
+            "                                 any value under PATH) haskey lackskey (a key of the object)\n"
             "restart                          start the game again on the same data folder\n"
             "quit                             stop\n";
     for (const std::string& usage : platform::Automation::usage()) out_ << usage << '\n';

@@ -276,6 +276,13 @@ TEST_F(ConsoleTest, ExpectOperatorsOnDumpedValues) {
         {"expect apptest has \"obj\"", false},   // keys are not texts
         {"expect apptest lacks \"Cup\"", true},
         {"expect apptest.list lacks \"deep\"", false},
+        {"expect apptest haskey \"obj\"", true},      // keys have their own form
+        {"expect apptest lackskey \"obj\"", false},
+        {"expect apptest haskey \"a\"", false},       // only the object's own keys
+        {"expect apptest.obj haskey a", true},
+        {"expect apptest lackskey \"LEAGUE : SF\"", true},  // a value is not a key
+        {"expect apptest lackskey \"ob\"", true},     // the whole name, not a part of it
+        {"expect apptest.s haskey \"x\"", false},     // a text has no keys
         {"expect apptest.list.1.t == \"deep text\"", true},
         {"expect apptest.list.0 == 1", true},
         {"expect apptest.obj.a.x == 1", true},   // sections merge key by key

@@ -1,10 +1,13 @@
 #include "app/App.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <string>
 
 #include "app/Console.h"
 #include "platform/core/DataDir.h"
@@ -17,26 +20,38 @@ namespace app {
 namespace {
 
 volatile std::sig_atomic_t g_stopSignal = 0;
-void onStopSignal(int) { g_stopSignal = 1; }
+void onStopSignal(int signal) { g_stopSignal = signal; }
 
-/// Ctrl-C or a polite kill ends the headless loop between frames, so the game shuts down cleanly.
+/// Ctrl-C or a polite kill ends the run between frames (or between script lines), so the game
+/// shuts down cleanly and saves. Installed without SA_RESTART, so a script read from a pipe stops
+/// waiting for its next line too.
 class StopSignals {
 public:
     StopSignals() {
         g_stopSignal = 0;
-        oldInt_ = std::signal(SIGINT, onStopSignal);
-        oldTerm_ = std::signal(SIGTERM, onStopSignal);
+        struct sigaction action {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
     }
     ~StopSignals() {
-        std::signal(SIGINT, oldInt_);
-        std::signal(SIGTERM, oldTerm_);
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    static bool received() { return g_stopSignal != 0; }
+    static std::string name() {
+        const int s = g_stopSignal;
+        return s == SIGINT ? "SIGINT" : s == SIGTERM ? "SIGTERM" : s ? "signal " + std::to_string(s) : "";
+    }
+
 private:
-    void (*oldInt_)(int);
-    void (*oldTerm_)(int);
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
 };
 
 }  // namespace
@@ -52,7 +67,7 @@ long long runHeadless(Runtime& runtime, long long maxFrames, const std::function
 
 long long runHeadlessUntilStopped(Runtime& runtime, long long maxFrames) {
     StopSignals signals;
-    return runHeadless(runtime, maxFrames, [] { return g_stopSignal != 0; });
+    return runHeadless(runtime, maxFrames, [] { return StopSignals::received(); });
 }
 
 int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream& out, std::ostream& err) {
@@ -125,7 +140,9 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
 
     int status = 0;
     if (script) {
+        StopSignals signals;
         Console console(runtime, out, err);
+        console.setStopCheck([] { return StopSignals::name(); });
         status = console.run(*script);
     } else if (windowed) {
         status = c.windowLoop(runtime, o);

@@ -187,13 +187,24 @@ bool Console::execute(std::string_view line, int lineNumber) {
     return result.ok;
 }
 
+bool Console::stopped() {
+    if (stopReason_.empty() && stopCheck_) stopReason_ = stopCheck_();
+    if (!stopReason_.empty()) finished_ = true;
+    return !stopReason_.empty();
+}
+
 int Console::run(std::istream& in) {
     std::string line;
     int number = 0;
-    while (!finished_ && std::getline(in, line)) {
+    // A stop arriving while a line is read from a pipe ends the read as well.
+    while (!finished_ && !stopped() && std::getline(in, line)) {
         ++number;
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a UTF-8 mark from an editor
         execute(line, number);
+    }
+    if (stopped()) {
+        err_ << "line " << number << ": stopped by " << stopReason_ << "; the rest of the script did not run\n";
+        ++failed_;
     }
     out_ << summary() << '\n';
     out_.flush();
@@ -285,7 +296,7 @@ Console::Outcome Console::dispatch(const std::vector<Word>& words) {
 
 Console::Outcome Console::advance(long long frames) {
     for (long long i = 0; i < frames; ++i) {
-        if (runtime_.quitRequested()) break;
+        if (runtime_.quitRequested() || stopped()) break;
         runtime_.frame();
     }
     if (runtime_.quitRequested()) finished_ = true;
@@ -368,6 +379,7 @@ Console::Outcome Console::waitUntil(const std::vector<Word>& words) {
             finished_ = true;
             return Outcome::fail("until " + condition + ": the game quit first");
         }
+        if (stopped()) return Outcome::fail("until " + condition + ": stopped by " + stopReason_ + " first");
         runtime_.frame();
     }
 }

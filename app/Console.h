@@ -7,6 +7,7 @@
 // error stream and counts as failed; the script goes on. `expect` lines count as passed or failed.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ public:
     /// closing "N passed, M failed" line and answers the exit status (0 only when nothing failed).
     int run(std::istream& in);
 
+    /// Asked before each line and each frame: a non-empty answer (why, e.g. "SIGTERM") ends the
+    /// script there. The lines not run count as one failure, so a stopped script never passes.
+    void setStopCheck(std::function<std::string()> check) { stopCheck_ = std::move(check); }
+
     int passed() const { return passed_; }
     int failed() const { return failed_; }
     /// `quit` was read, or the game asked to quit.
@@ -53,6 +58,8 @@ private:
     Outcome expect(const std::vector<Word>& words);
     Outcome callMethod(const std::vector<Word>& words);
     Outcome help();
+    /// True (and the script finished) once the stop check answered.
+    bool stopped();
     bool builtinCondition(const std::string& name, const std::vector<std::string>& args, bool& holds,
                           std::string& error);
 
@@ -62,6 +69,8 @@ private:
     int passed_ = 0;
     int failed_ = 0;
     bool finished_ = false;
+    std::function<std::string()> stopCheck_;
+    std::string stopReason_;
 };
 
 }  // namespace app

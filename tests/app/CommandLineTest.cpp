@@ -2,11 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
 
 #include "app/App.h"
 #include "app/CommandLine.h"
@@ -135,6 +143,45 @@ TEST(AppRun, ChoosesTheWindowOnlyWhenOneIsBuiltAndCanBeShown) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(AppRun, AStopSignalEndsAScriptBetweenFramesOrLinesAndTheGameStillShutsDown) {
+    auto dir = std::filesystem::temp_directory_path() / ("spike-app-signal-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        int signal;
+        const char* name;
+        int atFrame;         // the frame whose update the signal arrives in
+        const char* script;  // its second line must never run
+        int framesRun;
+    };
+    const Case cases[] = {
+        {SIGTERM, "SIGTERM", 3, "wait 10\nexpect state.frame == 600\n", 3},    // inside a long wait
+        {SIGINT, "SIGINT", 2, "frames 2\nexpect state.frame == 99\n", 2},      // at a line's end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "s.txt") << c.script;
+        int frames = 0;
+        std::vector<std::string> events;
+        app::Collaborators co;
+        co.game.install = [&](platform::Engine& e) {
+            e.addHook(platform::Phase::Update, [&] {
+                if (++frames == c.atFrame) std::raise(c.signal);
+            });
+        };
+        co.game.shutdown = [&] { events.push_back("shutdown"); };
+        std::ostringstream out, err;
+        const int status = app::runMain({"--headless", "--data-dir", dir.string(), "--script", (dir / "s.txt").string()},
+                                        std::move(co), out, err);
+        EXPECT_EQ(status, 1) << "a script cut short has not passed";
+        EXPECT_EQ(frames, c.framesRun);
+        EXPECT_EQ(events, std::vector<std::string>{"shutdown"}) << "the game's own shutdown (and save) ran";
+        EXPECT_NE(err.str().find(std::string("stopped by ") + c.name), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("expect failed"), std::string::npos) << err.str();
+        EXPECT_NE(out.str().find("0 passed, 1 failed"), std::string::npos) << out.str();
+    }
+    std::filesystem::remove_all(dir);
+}
+
 /// Runs the built executable; answers its exit status and what it printed on standard output.
 int runExe(const std::string& args, std::string& output) {
     std::string cmd = std::string(SPIKE_BINARY_DIR) + "/app/spike-rally " + args + " 2>&1";
@@ -167,6 +214,62 @@ TEST(Executable, AFailingScriptExitsNonZero) {
     EXPECT_EQ(runExe("--headless --data-dir " + dir.string() + " --script " + (dir / "s.txt").string(), output), 1);
     EXPECT_NE(output.find("line 2: expect failed: state.frame == 3 (actual 2)"), std::string::npos) << output;
     EXPECT_NE(output.find("0 passed, 1 failed"), std::string::npos) << output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Executable, SigtermWhileAScriptWaitsForItsNextLineSavesTheGame) {
+    auto dir = std::filesystem::temp_directory_path() / ("spike-exe-sigterm-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    const std::string exe = std::string(SPIKE_BINARY_DIR) + "/app/spike-rally";
+    const std::string dataDir = dir.string();
+    std::vector<const char*> argv = {exe.c_str(), "--headless", "--seed", "1", "--data-dir", dataDir.c_str(),
+                                     "--script", "-", nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    ASSERT_EQ(spawned, 0);
+
+    // Coins earned and not yet saved; the answer line says the script is now waiting for more.
+    const std::string lines = "until scene MainGame 10\ncall GameManager.addCoins 777\n";
+    ASSERT_EQ(::write(toChild[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    FILE* out = ::fdopen(fromChild[0], "r");
+    ASSERT_NE(out, nullptr);
+    std::array<char, 4096> line{};
+    std::string answer;
+    while (std::fgets(line.data(), line.size(), out) && (answer = line.data()) != "true\n") {}
+    EXPECT_EQ(answer, "true\n");
+    ::kill(pid, SIGTERM);
+    // A guard, not a timing check: a run that ignores the signal would wait for input forever.
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 6000 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the scripted run did not stop on SIGTERM";
+    }
+    ::close(toChild[1]);
+    std::fclose(out);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+
+    std::ofstream(dir / "check.txt") << "expect stored.UserData.m_coins == 777\n";
+    std::string output;
+    EXPECT_EQ(runExe("--headless --data-dir " + dataDir + " --script " + (dir / "check.txt").string(), output), 0)
+        << output;
     std::filesystem::remove_all(dir);
 }
 

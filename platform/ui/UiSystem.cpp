@@ -47,6 +47,19 @@ void registerConsole() {
         UiSystem* ui = current();
         return ui ? ui->dumpScreen() : std::string(R"({"views":[]})");
     });
+    // Waiting for a screen: `until shown TipsView 5`, `until hidden AdLoaderView 3`.
+    auto viewCondition = [](bool wantShown) {
+        return [wantShown](const Automation::Args& args, std::string& error) {
+            if (args.size() != 1) {
+                error = "needs one VIEW name";
+                return false;
+            }
+            UiSystem* ui = current();
+            return (ui && ui->viewShown(args[0])) == wantShown;
+        };
+    };
+    Automation::addCondition("shown", "shown VIEW   a view of that name is active and on screen", viewCondition(true));
+    Automation::addCondition("hidden", "hidden VIEW   no view of that name is active and on screen", viewCondition(false));
     Automation::addCommand("press", "press Class.handler", [](const Automation::Args& args) {
         if (args.size() != 1) return Automation::Result::fail("usage: press Class.handler");
         UiSystem* ui = current();
@@ -249,6 +262,28 @@ std::string UiSystem::dumpScreen() {
     }
     // Broken UTF-8 in a text is shown replaced rather than failing the whole dump.
     return nlohmann::json{{"views", std::move(views)}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool UiSystem::viewShown(std::string_view name) {
+    refresh();
+    for (UiView* view : engine_.findObjectsOfType<UiView>()) {
+        if (!view->isActiveAndEnabled() || view->viewName() != name) continue;
+        for (const Canvas* c : canvases_)
+            for (const Canvas::Node& n : c->nodes()) {
+                if (n.object != &view->gameObject()) continue;
+                if (n.clip.width <= 0 || n.clip.height <= 0) continue;
+                // Its rectangle reaches into the frame (a panel slid off screen is not shown).
+                const Rect r = n.where.localRect();
+                float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+                for (Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height},
+                                    Vec2{r.x + r.width, r.y + r.height}}) {
+                    const Vec2 p = n.where.canvasPoint(corner);
+                    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                }
+                if (x1 > 0 && y1 > 0 && x0 < kReferenceWidth && y0 < kReferenceHeight) return true;
+            }
+    }
+    return false;
 }
 
 Automation::Result UiSystem::press(std::string_view handler) {

@@ -6,7 +6,8 @@
 // mouse too), so a finger is never routed twice. A press goes to the topmost visible element that
 // takes the pointer; see PointerEvents.h for who hears what.
 //
-// Console: `dump screen` gives {"views":[{"name", "texts":[...], "buttons":[{"handler",
+// Console: `until shown VIEW TIMEOUT` / `until hidden VIEW TIMEOUT` wait for a view (see
+// viewShown); `dump screen` gives {"views":[{"name", "texts":[...], "buttons":[{"handler",
 // "interactable"}]}]} for every shown UiView, listing what is laid out on a shown canvas and not
 // masked off at its centre (texts also need some alpha); `press Class.handler` queues a real press and release
 // at the centre of the visible button bound to that handler (the click lands on the next frames),
@@ -61,6 +62,9 @@ public:
 
     /// The console's view of the screen (JSON object text).
     std::string dumpScreen();
+    /// A view of that name is active and on screen: laid out on a shown canvas, not masked off,
+    /// its rectangle reaching into the frame (the console's `until shown VIEW` / `until hidden VIEW`).
+    bool viewShown(std::string_view name);
     /// The console's `press`: queues the click, or says why it cannot happen.
     Automation::Result press(std::string_view handler);
 

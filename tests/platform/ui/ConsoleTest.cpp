@@ -100,4 +100,43 @@ TEST_F(ConsoleTest, PressSaysWhyAButtonCannotBeClicked) {
     EXPECT_FALSE(press("").ok);
 }
 
+TEST_F(ConsoleTest, UntilShownAndHiddenWaitForAViewOnScreen) {
+    auto holds = [](const char* condition, std::vector<std::string> args) {
+        std::string error;
+        const bool h = (*Automation::condition(condition))(args, error);
+        EXPECT_EQ(error, "");
+        return h;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"as built", [] {}, true},
+        {"switched off", [&] { menu->gameObject().setActive(false); }, false},
+        {"its canvas switched off", [&] { canvas->gameObject().setActive(false); }, false},
+        {"slid off the right edge", [&] { menu->setCanvasPosition({1280 + 700, 360}); }, false},
+        {"half slid in", [&] { menu->setCanvasPosition({1280 + 500, 360}); }, true},
+        {"slid below the frame", [&] { menu->setCanvasPosition({640, -400}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_EQ(holds("shown", {"MainMenuView"}), c.shown);
+        EXPECT_EQ(holds("hidden", {"MainMenuView"}), !c.shown);
+        menu->gameObject().setActive(true);
+        canvas->gameObject().setActive(true);
+        menu->setCanvasPosition({640, 360});
+    }
+    EXPECT_FALSE(holds("shown", {"ShopView"})) << "no such view yet";
+    EXPECT_TRUE(holds("hidden", {"ShopView"}));
+    std::string error;
+    (*Automation::condition("shown"))({}, error);
+    EXPECT_NE(error, "");
+    bool listed = false;
+    for (const std::string& usage : Automation::usage()) listed |= usage.rfind("until shown VIEW", 0) == 0;
+    EXPECT_TRUE(listed) << "help lists it";
+}
+
 }  // namespace

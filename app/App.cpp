@@ -134,6 +134,7 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
     }
 
     if (c.registerAutomation) c.registerAutomation();
+    const std::uint64_t firstGameLine = platform::Log::nextSeq();  // a script checks the whole run's log
     Runtime runtime(c.game);
     for (auto& hook : c.restartHooks) runtime.addRestartHook(hook);
     runtime.start();
@@ -143,6 +144,7 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
         StopSignals signals;
         Console console(runtime, out, err);
         console.setStopCheck([] { return StopSignals::name(); });
+        console.setLogStart(firstGameLine);
         status = console.run(*script);
     } else if (windowed) {
         status = c.windowLoop(runtime, o);

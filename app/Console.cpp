@@ -155,13 +155,66 @@ bool splitWords(std::string_view line, std::vector<Word>& words, std::string& er
 }
 
 Console::Console(Runtime& runtime, std::ostream& out, std::ostream& err)
-    : runtime_(runtime), out_(out), err_(err) {}
+    : runtime_(runtime), out_(out), err_(err), logNext_(platform::Log::nextSeq()) {}
+
+void Console::frame() {
+    runtime_.frame();
+    scanLog();
+}
+
+void Console::scanLog() {
+    // What the engine logs when the game asks for something that is not there.
+    static const char* const kFaultMarks[] = {"Resource not found", "not an exposed method", "couldn't be called"};
+    std::vector<platform::LogLine> lines = platform::Log::since(logNext_);
+    if (lines.empty()) return;
+    if (lines.front().seq > logNext_)
+        faults_.push_back({lineNumber_, std::to_string(lines.front().seq - logNext_) +
+                                            " log lines went by before they could be checked for faults"});
+    for (const platform::LogLine& l : lines)
+        for (const char* mark : kFaultMarks)
+            if (l.text.find(mark) != std::string::npos) {
+                faults_.push_back({lineNumber_, l.text});
+                break;
+            }
+    logNext_ = lines.back().seq + 1;
+}
+
+void Console::judgeFaults() {
+    if (faultsJudged_) return;
+    faultsJudged_ = true;
+    scanLog();
+    std::vector<bool> seen(declaredFaults_.size(), false);
+    for (const Fault& f : faults_) {
+        bool declared = false;
+        for (std::size_t i = 0; i < declaredFaults_.size(); ++i)
+            if (f.text.find(declaredFaults_[i].text) != std::string::npos) {
+                seen[i] = true;
+                declared = true;
+            }
+        if (declared) continue;
+        err_ << (f.line > 0 ? "line " + std::to_string(f.line) : std::string("start-up")) << ": a fault in the log: "
+             << f.text << " (a script that means it says so: expect fault \"...\")\n";
+        ++failed_;
+    }
+    for (std::size_t i = 0; i < declaredFaults_.size(); ++i) {
+        if (seen[i]) {
+            ++passed_;
+        } else {
+            err_ << "line " << declaredFaults_[i].line << ": expect failed: fault \"" << declaredFaults_[i].text
+                 << "\" was never logged\n";
+            ++failed_;
+        }
+    }
+    err_.flush();
+}
 
 std::string Console::summary() const {
     return std::to_string(passed_) + " passed, " + std::to_string(failed_) + " failed";
 }
 
 bool Console::execute(std::string_view line, int lineNumber) {
+    scanLog();  // what happened before this line belongs to the one before
+    lineNumber_ = lineNumber;
     std::vector<Word> words;
     std::string error;
     Outcome result;
@@ -182,6 +235,7 @@ bool Console::execute(std::string_view line, int lineNumber) {
         err_ << "line " << lineNumber << ": " << result.error << '\n';
         if (!result.expectCounted) ++failed_;
     }
+    scanLog();
     err_.flush();
     out_.flush();
     return result.ok;
@@ -206,6 +260,7 @@ int Console::run(std::istream& in) {
         err_ << "line " << number << ": stopped by " << stopReason_ << "; the rest of the script did not run\n";
         ++failed_;
     }
+    judgeFaults();
     out_ << summary() << '\n';
     out_.flush();
     return failed_ == 0 ? 0 : 1;
@@ -297,7 +352,7 @@ Console::Outcome Console::dispatch(const std::vector<Word>& words) {
 Console::Outcome Console::advance(long long frames) {
     for (long long i = 0; i < frames; ++i) {
         if (runtime_.quitRequested() || stopped()) break;
-        runtime_.frame();
+        frame();
     }
     if (runtime_.quitRequested()) finished_ = true;
     return {};
@@ -369,18 +424,18 @@ Console::Outcome Console::waitUntil(const std::vector<Word>& words) {
     const long long limit = framesFor(timeout);
     std::string condition;
     for (std::size_t i = 1; i + 1 < words.size(); ++i) condition += (i > 1 ? " " : "") + words[i].text;
-    for (long long frame = 0;; ++frame) {
+    for (long long waited = 0;; ++waited) {
         std::string error;
         bool holds = holdsNow(error);
         if (!error.empty()) return Outcome::fail("until " + condition + ": " + error);
         if (holds) return {};
-        if (frame >= limit) return Outcome::fail("until " + condition + ": still not true after " + words.back().text + " s");
+        if (waited >= limit) return Outcome::fail("until " + condition + ": still not true after " + words.back().text + " s");
         if (runtime_.quitRequested()) {
             finished_ = true;
             return Outcome::fail("until " + condition + ": the game quit first");
         }
         if (stopped()) return Outcome::fail("until " + condition + ": stopped by " + stopReason_ + " first");
-        runtime_.frame();
+        frame();
     }
 }
 
@@ -431,7 +486,12 @@ std::string Console::dumpText(std::string_view what, std::string& error) {
 }
 
 Console::Outcome Console::expect(const std::vector<Word>& words) {
-    if (words.size() != 4) return Outcome::fail("expect needs PATH OP VALUE");
+    if (words.size() == 3 && words[1].text == "fault" && !words[1].quoted) {
+        if (words[2].text.empty()) return Outcome::fail("expect fault needs the TEXT of the fault line");
+        declaredFaults_.push_back({lineNumber_, words[2].text});
+        return {};
+    }
+    if (words.size() != 4) return Outcome::fail("expect needs PATH OP VALUE (or expect fault TEXT)");
     const std::string& path = words[1].text;
     const std::string& op = words[2].text;
     static const std::vector<std::string> ops = {"==", "!=", "<", "<=", ">", ">=", "has", "lacks", "haskey", "lackskey"};
@@ -527,6 +587,9 @@ Console::Outcome Console::help() {
             "dump WHAT                        one JSON line (log, state, …)\n"
             "expect PATH OP VALUE             check a dumped value; ops == != < <= > >= has lacks (text in\n"
             "                                 any value under PATH) haskey lackskey (a key of the object)\n"
+            "expect fault TEXT                this script means to log a fault line (Resource not found, not\n"
+            "                                 an exposed method, couldn't be called) containing TEXT; any\n"
+            "                                 other fault line fails the script at its end\n"
             "restart                          start the game again on the same data folder\n"
             "quit                             stop\n";
     for (const std::string& usage : platform::Automation::usage()) out_ << usage << '\n';

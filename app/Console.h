@@ -5,8 +5,14 @@
 //
 // Time moves only with `wait`, `frames` and `until`. A bad line prints "line N: <what>" to the
 // error stream and counts as failed; the script goes on. `expect` lines count as passed or failed.
+//
+// Faults in the log: a line saying "Resource not found", "not an exposed method" or "couldn't be
+// called" is a fault even when every expect held, so at the end of a run each such line fails the
+// script, unless the script declared it with `expect fault "TEXT"` (anywhere in the script; TEXT
+// is a part of the line). A declared fault that was never logged fails too.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -41,6 +47,12 @@ public:
     /// script there. The lines not run count as one failure, so a stopped script never passes.
     void setStopCheck(std::function<std::string()> check) { stopCheck_ = std::move(check); }
 
+    /// Log lines from this number on are checked for faults (by default those written after the
+    /// console was made; the app passes the run's first line, so start-up faults count).
+    void setLogStart(std::uint64_t seq) { logNext_ = seq; }
+    /// Judges the faults the log showed against the declared ones (run() does this at its end).
+    void judgeFaults();
+
     int passed() const { return passed_; }
     int failed() const { return failed_; }
     /// `quit` was read, or the game asked to quit.
@@ -57,6 +69,9 @@ private:
     Outcome waitUntil(const std::vector<Word>& words);
     Outcome expect(const std::vector<Word>& words);
     Outcome callMethod(const std::vector<Word>& words);
+    /// One frame, then the log lines it wrote are read for faults.
+    void frame();
+    void scanLog();
     Outcome help();
     /// True (and the script finished) once the stop check answered.
     bool stopped();
@@ -71,6 +86,20 @@ private:
     bool finished_ = false;
     std::function<std::string()> stopCheck_;
     std::string stopReason_;
+
+    struct Fault {
+        int line;  ///< script line running when it was logged (0: before the first)
+        std::string text;
+    };
+    struct DeclaredFault {
+        int line;
+        std::string text;
+    };
+    std::uint64_t logNext_;
+    int lineNumber_ = 0;
+    std::vector<Fault> faults_;
+    std::vector<DeclaredFault> declaredFaults_;
+    bool faultsJudged_ = false;
 };
 
 }  // namespace app

@@ -81,6 +81,16 @@ std::vector<LogLine> Log::recent(std::size_t max) {
     return {s.lines.end() - static_cast<std::ptrdiff_t>(n), s.lines.end()};
 }
 
+std::vector<LogLine> Log::since(std::uint64_t seq) {
+    LogState& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.lines.empty() || s.lines.back().seq < seq) return {};
+    // Kept lines carry consecutive numbers, so the first wanted one is found by subtraction.
+    const std::uint64_t first = s.lines.front().seq;
+    const std::size_t skip = seq > first ? static_cast<std::size_t>(seq - first) : 0;
+    return {s.lines.begin() + static_cast<std::ptrdiff_t>(skip), s.lines.end()};
+}
+
 std::uint64_t Log::nextSeq() {
     LogState& s = state();
     std::lock_guard lock(s.mutex);

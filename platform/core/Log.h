@@ -39,6 +39,9 @@ public:
     static void setStderrLevel(LogLevel level);
     /// The last `max` lines, oldest first.
     static std::vector<LogLine> recent(std::size_t max = 200);
+    /// The kept lines numbered `seq` and later, oldest first (the first may be later than `seq`
+    /// when lines in between were no longer kept).
+    static std::vector<LogLine> since(std::uint64_t seq);
     /// Sequence number the next line will get.
     static std::uint64_t nextSeq();
     static const char* levelName(LogLevel level);

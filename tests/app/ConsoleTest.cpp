@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "app/Console.h"
 #include "platform/core/Automation.h"
@@ -26,10 +27,14 @@ public:
                            std::to_string(int(in.mousePosition().y)));
         if (in.getMouseButtonUp(0)) seen.push_back(std::to_string(f) + ":up");
         if (in.getKeyDown(platform::Key::Escape)) seen.push_back(std::to_string(f) + ":escape");
+        if (!later.empty()) platform::Log::warning(std::exchange(later, {}));
     }
     int add(int a, int b) { return a + b; }
     void rename(std::string name) { lastName = std::move(name); }
     void quitGame() { platform::Engine::current().requestQuit(); }
+    void say(std::string line) { platform::Log::warning(line); }
+    void sayLater(std::string line) { later = std::move(line); }
+    std::string later;  // logged in the next update
     void slowDown(double scale) { platform::Time::setTimeScale(static_cast<float>(scale)); }
     const platform::MethodTable& methods() const override {
         static const platform::MethodTable table(Component::methods(), {
@@ -37,6 +42,8 @@ public:
             platform::method("rename", &Probe::rename),
             platform::method("quitGame", &Probe::quitGame),
             platform::method("slowDown", &Probe::slowDown),
+            platform::method("say", &Probe::say),
+            platform::method("sayLater", &Probe::sayLater),
         });
         return table;
     }
@@ -371,6 +378,52 @@ TEST(Runtime, AGameThatThrowsWhileStartingIsLoggedAndTheEngineStillRuns) {
     EXPECT_TRUE(log.containsLevel(platform::LogLevel::Error, "the game's start failed: no court"));
     EXPECT_TRUE(log.containsLevel(platform::LogLevel::Error, "the game's shutdown failed: no exit"));
     EXPECT_EQ(runtime.engine().clock().frameCount, 0);
+}
+
+TEST_F(ConsoleTest, FaultsInTheLogFailTheScriptUnlessItDeclaresThem) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int passed, failed;
+        std::string error;  // a part of the error stream
+    };
+    const std::vector<Case> cases = {
+        {"undeclared", "call Probe.say \"Resource not found: Texture/X (Sprite)\"\n", 0, 1,
+         "line 1: a fault in the log: Resource not found: Texture/X (Sprite)"},
+        {"declared before", "expect fault \"Texture/X\"\ncall Probe.say \"Resource not found: Texture/X (Sprite)\"\n", 1, 0, ""},
+        {"logged in a frame, declared after",
+         "call Probe.sayLater \"Handler A.b is not an exposed method\"\nframes 1\nexpect fault A.b\n", 1, 0, ""},
+        {"declared and never logged", "expect fault \"Texture/Y\"\nframes 1\n", 0, 1,
+         "line 1: expect failed: fault \"Texture/Y\" was never logged"},
+        {"a second fault not declared",
+         "expect fault Texture/X\ncall Probe.say \"Resource not found: Texture/X\"\n"
+         "call Probe.sayLater \"Trying to Invoke method: P.q couldn't be called.\"\nframes 1\n",
+         1, 1, "line 4: a fault in the log: Trying to Invoke method: P.q couldn't be called."},
+        {"an ordinary warning", "call Probe.say \"Resource cache cleared\"\n", 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ostringstream o, e;
+        Console fresh(runtime, o, e);
+        std::istringstream script(c.script);
+        EXPECT_EQ(fresh.run(script), c.failed == 0 ? 0 : 1);
+        EXPECT_EQ(fresh.passed(), c.passed);
+        EXPECT_EQ(fresh.failed(), c.failed);
+        if (c.error.empty())
+            EXPECT_EQ(e.str(), "");
+        else
+            EXPECT_NE(e.str().find(c.error), std::string::npos) << e.str();
+    }
+
+    // The app hands over the run's first log line, so what went wrong while starting counts too.
+    const std::uint64_t start = platform::Log::nextSeq();
+    platform::Log::warning("Resource not found: Prefab/Boot (Prefab)");
+    std::ostringstream o, e;
+    Console fresh(runtime, o, e);
+    fresh.setLogStart(start);
+    std::istringstream script("frames 1\n");
+    EXPECT_EQ(fresh.run(script), 1);
+    EXPECT_NE(e.str().find("start-up: a fault in the log: Resource not found: Prefab/Boot"), std::string::npos) << e.str();
 }
 
 TEST_F(ConsoleTest, TheGameQuittingEndsTheScript) {

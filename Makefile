@@ -1,15 +1,22 @@
 # Front door. `make play` and `make test` install what is missing, build and run.
 # Knobs: BUILD_DIR, BUILD_TYPE (Release), SANITIZE=address,undefined, WERROR=1, JOBS, ARGS (for play),
-# TESTS=regex (ctest -R filter).
+# TESTS=regex (ctest -R filter), TOOLCHAIN=clang (clang 14 with libc++, in build-clang/).
 
 BUILD_TYPE ?= Release
 SANITIZE   ?=
 WERROR     ?= 0
+TOOLCHAIN  ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+ifeq ($(TOOLCHAIN),clang)
+SUFFIX     := -clang
+TOOLCHAIN_FLAGS := -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/clang-libc++.cmake
+else ifneq ($(TOOLCHAIN),)
+$(error TOOLCHAIN=$(TOOLCHAIN): the choices are empty (g++) or clang)
+endif
 ifeq ($(SANITIZE),)
-BUILD_DIR  ?= build
+BUILD_DIR  ?= build$(SUFFIX)
 else
-BUILD_DIR  ?= build-sanitize
+BUILD_DIR  ?= build$(SUFFIX)-sanitize
 endif
 EXE        := $(BUILD_DIR)/app/spike-rally
 
@@ -18,10 +25,10 @@ EXE        := $(BUILD_DIR)/app/spike-rally
 all: build
 
 deps:
-	@./tools/install-deps
+	@./tools/install-deps $(TOOLCHAIN)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(TOOLCHAIN_FLAGS) \
 		-DSPIKE_SANITIZE="$(SANITIZE)" -DSPIKE_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) >/dev/null
 
 build: configure
@@ -54,4 +61,4 @@ format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	@rm -rf build build-sanitize
+	@rm -rf build build-sanitize build-clang build-clang-sanitize

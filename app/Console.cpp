@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Automation.h"
+#include "platform/core/FloatText.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 
@@ -30,7 +31,7 @@ constexpr std::size_t kShownValueChars = 300;
 
 bool parseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [p, ec] = platform::fromChars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && p == text.data() + text.size() && std::isfinite(out);
 }
 

@@ -1,9 +1,18 @@
 # Shared build rules: warnings, sanitizers, and the one-liners every folder uses.
 
 set(SPIKE_WARNINGS -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID MATCHES Clang)
+  # clang has no -Wshadow=local; its -Wshadow is the nearest (locals, and also fields and globals).
+  list(TRANSFORM SPIKE_WARNINGS REPLACE "^-Wshadow=local$" "-Wshadow")
+endif()
 if(SPIKE_WERROR)
   list(APPEND SPIKE_WARNINGS -Werror)
 endif()
+
+# Which C++ library this build uses: libraries Debian builds with g++ (GoogleTest, Google Benchmark)
+# only link where it is g++'s.
+include(CheckCXXSymbolExists)
+check_cxx_symbol_exists(_LIBCPP_VERSION version SPIKE_LIBCXX)
 
 if(SPIKE_SANITIZE)
   add_compile_options(-fsanitize=${SPIKE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

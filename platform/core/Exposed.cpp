@@ -11,6 +11,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/core/FloatText.h"
+
 namespace platform {
 
 std::string valueToJson(const Value& v) {
@@ -56,7 +58,7 @@ Value parseValueWord(std::string_view word) {
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), i);
     if (ec == std::errc{} && p == word.data() + word.size()) return i;
     double d = 0;
-    auto [p2, ec2] = std::from_chars(word.data(), word.data() + word.size(), d);
+    auto [p2, ec2] = fromChars(word.data(), word.data() + word.size(), d);
     if (ec2 == std::errc{} && p2 == word.data() + word.size()) return d;
     return std::string(word);
 }

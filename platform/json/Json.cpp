@@ -1,7 +1,8 @@
 #include "platform/json/Json.h"
 
-#include <charconv>
 #include <cstdlib>
+
+#include "platform/core/FloatText.h"
 
 namespace platform {
 namespace {
@@ -75,9 +76,10 @@ Json jsonFloat(float value) {
     // The shortest decimal that reads back as this float, held as the double nearest to it: the
     // writer's shortest form for that double is the same short text.
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, value);
-    *res.ptr = '\0';
-    return Json(std::strtod(buf, nullptr));
+    const auto res = toChars(buf, buf + sizeof buf, value);
+    double nearest = 0;
+    fromChars(buf, res.ptr, nearest);
+    return Json(nearest);
 }
 
 const Json* findKey(const Json& obj, std::string_view key) {

@@ -91,7 +91,7 @@ public:
     void destroyPool(const std::string& name);
 
 private:
-    Engine& engine_;
+    [[maybe_unused]] Engine& engine_;
     std::map<std::string, std::unique_ptr<ObjectPool>> pools_;
 };
 

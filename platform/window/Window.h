@@ -23,7 +23,7 @@
 namespace platform {
 
 class Engine;
-class Letterbox;
+struct Letterbox;
 
 struct WindowOptions {
     std::string title = "Spike Rally";

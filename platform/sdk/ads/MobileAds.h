@@ -83,7 +83,7 @@ public:
     std::size_t size() const { return listeners_.size(); }
     void operator()(A... args) const {
         auto copy = listeners_;  // listeners may add or remove listeners
-        for (auto& [id, fn] : copy) guardedCall([&] { fn(args...); });
+        for (auto& entry : copy) guardedCall([&] { entry.second(args...); });
     }
 
 private:

@@ -27,6 +27,11 @@ bool isWebAddress(const std::string& url) {
 
 }  // namespace
 
+const std::vector<std::string>& pushModes() {
+    static const std::vector<std::string> modes = {"available", "unavailable", "noanalytics"};
+    return modes;
+}
+
 const std::vector<std::string>& adsModes() {
     static const std::vector<std::string> modes = {"fill", "nofill", "failshow", "double", "silent"};
     return modes;
@@ -90,6 +95,12 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, bool windowBu
             if (std::find(modes.begin(), modes.end(), v) == modes.end())
                 return fail("--ads mode must be fill, nofill, failshow, double or silent, not '" + v + "'");
             o.settings.emplace_back("ads", v);
+        } else if (flag == "--push") {
+            if (!value(v)) return fail("--push needs a mode");
+            const auto& modes = pushModes();
+            if (std::find(modes.begin(), modes.end(), v) == modes.end())
+                return fail("--push mode must be available, unavailable or noanalytics, not '" + v + "'");
+            o.settings.emplace_back("push", v);
         } else if (flag == "--audio") {
             if (!value(v) || (v != "device" && v != "silent" && v != "capture"))
                 return fail("--audio must be device, silent or capture, not '" + v + "'");
@@ -125,6 +136,8 @@ std::string usageText(bool windowBuilt, const std::string& extraLines) {
         "  --seed N              seed of the game's random source, for reproducible runs\n"
         "  --backend URL         base address of the game's web backend; empty means offline\n"
         "  --ads MODE            advert simulator: fill (default), nofill, failshow, double, silent\n"
+        "  --push MODE           push SDK simulator: available (default), unavailable (its dependency\n"
+        "                        check fails), noanalytics (the analytics switch fails)\n"
         "  --screenshot FILE     where the console's screenshot command writes by default\n"
         "  --audio MODE          device (the default in a window), silent (headless default), or\n"
         "                        capture (keeps what was mixed, for tests)\n";

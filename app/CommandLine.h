@@ -35,6 +35,9 @@ std::string usageText(bool windowBuilt, const std::string& extraLines = {});
 /// "spike-rally <version>".
 std::string versionText();
 
+/// The push SDK simulator's modes `--push` accepts.
+const std::vector<std::string>& pushModes();
+
 /// The advert simulator's modes `--ads` accepts.
 const std::vector<std::string>& adsModes();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -422,7 +423,11 @@ Console::Outcome Console::waitUntil(const std::vector<Word>& words) {
         return (*registered)(args, error);
     };
 
+    // Most conditions count the timeout in frames of the virtual clock; a real-time one (web
+    // requests) counts real seconds and rests between frames until something happens.
+    const platform::Automation::Pause* pause = registered ? platform::Automation::realTimePause(name) : nullptr;
     const long long limit = framesFor(timeout);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
     std::string condition;
     for (std::size_t i = 1; i + 1 < words.size(); ++i) condition += (i > 1 ? " " : "") + words[i].text;
     for (long long waited = 0;; ++waited) {
@@ -430,13 +435,17 @@ Console::Outcome Console::waitUntil(const std::vector<Word>& words) {
         bool holds = holdsNow(error);
         if (!error.empty()) return Outcome::fail("until " + condition + ": " + error);
         if (holds) return {};
-        if (waited >= limit) return Outcome::fail("until " + condition + ": still not true after " + words.back().text + " s");
+        const bool late = pause ? std::chrono::steady_clock::now() >= deadline : waited >= limit;
+        if (late)
+            return Outcome::fail("until " + condition + ": still not true after " + words.back().text +
+                                 (pause ? " s of real time" : " s"));
         if (runtime_.quitRequested()) {
             finished_ = true;
             return Outcome::fail("until " + condition + ": the game quit first");
         }
         if (stopped()) return Outcome::fail("until " + condition + ": stopped by " + stopReason_ + " first");
         frame();
+        if (pause) (*pause)(1.0 / 60.0);
     }
 }
 
@@ -583,7 +592,9 @@ Console::Outcome Console::help() {
             "tap [X Y]                        primary press and release (default: the centre 640 360)\n"
             "key NAME                         a key press this frame\n"
             "call Class.method [ARGS]         call an exposed operation on the live instance\n"
-            "until CONDITION [ARGS] TIMEOUT   advance frames until it holds (scene NAME, timescale V, …)\n"
+            "until CONDITION [ARGS] TIMEOUT   advance frames until it holds (scene NAME, timescale V, …);\n"
+            "                                 TIMEOUT is seconds of game frames, or of real time where a\n"
+            "                                 condition below says so\n"
             "set PATH VALUE                   set a live value\n"
             "dump WHAT                        one JSON line (log, state, …)\n"
             "expect PATH OP VALUE             check a dumped value; ops == != < <= > >= has lacks (text in\n"

@@ -14,6 +14,12 @@
 #ifdef SPIKE_HAS_STORE
 #include "platform/store/Store.h"
 #endif
+#ifdef SPIKE_HAS_NET
+#include "platform/net/WebClient.h"
+#endif
+#ifdef SPIKE_HAS_PUSH
+#include "platform/sdk/push/PushService.h"
+#endif
 #ifdef SPIKE_HAS_WINDOW
 #include "platform/core/Settings.h"
 #include "platform/render/RenderWorld.h"
@@ -93,6 +99,20 @@ int main(int argc, char** argv) {
     c.registerAutomation = [] { platform::registerStoreAutomation(); };
     // A relaunch reads the settings store from disk again.
     c.restartHooks.push_back([] { platform::Store::closeShared(); });
+#endif
+#if defined(SPIKE_HAS_NET) || defined(SPIKE_HAS_PUSH)
+    // `until net_idle`, `dump net`, `push …` and `dump push` exist before the first request or
+    // SDK call, so a script can wait or look at any time.
+    auto beforeServices = std::move(c.registerAutomation);
+    c.registerAutomation = [beforeServices] {
+        if (beforeServices) beforeServices();
+#ifdef SPIKE_HAS_NET
+        platform::net::registerNetAutomation();
+#endif
+#ifdef SPIKE_HAS_PUSH
+        platform::push::registerPushAutomation();
+#endif
+    };
 #endif
 #ifdef SPIKE_HAS_WINDOW
     c.windowLoop = windowLoop;

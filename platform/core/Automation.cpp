@@ -11,6 +11,7 @@ struct Registry {
     std::map<std::string, Automation::Command, std::less<>> commands;
     std::map<std::string, std::vector<Automation::DumpSection>, std::less<>> dumps;
     std::map<std::string, Automation::Condition, std::less<>> conditions;
+    std::map<std::string, Automation::Pause, std::less<>> realTimePauses;
     std::map<std::string, Automation::Setter, std::less<>> setters;
     std::map<std::string, Automation::InstanceGetter, std::less<>> instances;
     std::vector<std::string> usage;
@@ -34,6 +35,12 @@ void Automation::addDumpSection(std::string dump, DumpSection section) {
 
 void Automation::addCondition(std::string name, std::string usage, Condition condition) {
     reg().usage.push_back("until " + usage + " TIMEOUT");
+    reg().conditions[std::move(name)] = std::move(condition);
+}
+
+void Automation::addRealTimeCondition(std::string name, std::string usage, Condition condition, Pause pause) {
+    reg().usage.push_back(std::move(usage));
+    reg().realTimePauses[name] = std::move(pause);
     reg().conditions[std::move(name)] = std::move(condition);
 }
 
@@ -64,6 +71,11 @@ std::vector<std::string> Automation::dumpNames() {
 const Automation::Condition* Automation::condition(std::string_view name) {
     auto it = reg().conditions.find(name);
     return it == reg().conditions.end() ? nullptr : &it->second;
+}
+
+const Automation::Pause* Automation::realTimePause(std::string_view name) {
+    auto it = reg().realTimePauses.find(name);
+    return it == reg().realTimePauses.end() ? nullptr : &it->second;
 }
 
 const Automation::Setter* Automation::setter(std::string_view root) {

@@ -34,6 +34,14 @@ public:
     static void addCommand(std::string name, std::string usage, Command command);
     static void addDumpSection(std::string dump, DumpSection section);
     static void addCondition(std::string name, std::string usage, Condition condition);
+    /// Waits up to the given real seconds for something the condition depends on (returning
+    /// sooner when it happens); the console calls it between frames of a real-time wait.
+    using Pause = std::function<void(double seconds)>;
+    /// A condition whose `until` timeout counts real (wall-clock) seconds, not frames: for what
+    /// finishes in real time (web requests) while a headless run's frames fly. Between frames the
+    /// console calls `pause` with one frame's worth of real time, so the frames do not race far
+    /// ahead of the real clock. `usage` is the whole help line.
+    static void addRealTimeCondition(std::string name, std::string usage, Condition condition, Pause pause);
     /// `set <root>.<rest> VALUE` goes to the setter registered for <root>.
     static void addSetter(std::string root, Setter setter);
     /// A named live instance for `call` and `press` (a singleton's getter, a registered view).
@@ -44,6 +52,8 @@ public:
     static std::vector<DumpSection> dumpSections(std::string_view dump);
     static std::vector<std::string> dumpNames();
     static const Condition* condition(std::string_view name);
+    /// The pause of a real-time condition, or nullptr for a condition counted in frames.
+    static const Pause* realTimePause(std::string_view name);
     static const Setter* setter(std::string_view root);
     /// Registered instance first, else the one live component of that class in the scene.
     static Exposed* findInstance(std::string_view className, std::string& error);

@@ -26,6 +26,16 @@ LogState& state() {
 
 }  // namespace
 
+std::string shortForLog(std::string_view text) {
+    constexpr std::size_t kShown = 6;
+    std::size_t end = 0;
+    for (std::size_t letters = 0; end < text.size() && letters < kShown; ++letters) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return std::string(text.substr(0, end)) + "…";
+}
+
 const char* Log::levelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "D";

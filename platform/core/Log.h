@@ -60,6 +60,10 @@ private:
     std::uint64_t first_;
 };
 
+/// An identifier or token as log lines show it: its first 6 characters and "…" ("3fa2b1…"), so a
+/// line can be matched to a device without carrying the whole secret. Never cuts a UTF-8 letter.
+std::string shortForLog(std::string_view text);
+
 /// Concatenates anything streamable into one string: strCat("ball ", 3, " at ", 1.5f).
 template <class... A>
 std::string strCat(const A&... parts) {

@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_keep_alive_max_count(1000);
+    // An idle kept-alive connection holds a worker until this runs out, and a stop waits for it.
+    http.set_keep_alive_timeout(1);
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     auto endpoint = [&api, quiet](const httplib::Request& req, httplib::Response& res) {

@@ -1,6 +1,7 @@
 // spike-rally-server: the game's backend on cpp-httplib, its records in SQLite.
 #include <arpa/inet.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
     httplib::Server http;
     http.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     http.set_payload_max_length(kMaxBodyBytes);
+    // httplib's default also sets SO_REUSEPORT, which lets a second server bind the same port and
+    // quietly take half the requests; a port in use must be an error instead.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_keep_alive_max_count(1000);
     // An idle kept-alive connection holds a worker until this runs out, and a stop waits for it.
     http.set_keep_alive_timeout(1);

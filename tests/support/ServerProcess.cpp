@@ -84,9 +84,9 @@ bool ServerProcess::start(const std::filesystem::path& dataDir, const std::vecto
     return true;
 }
 
-int ServerProcess::stop() {
+int ServerProcess::stop(int signal) {
     if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     int status = 0;
     // A server that does not end on SIGTERM is killed after 10 s, so a test fails rather than hangs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

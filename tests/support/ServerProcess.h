@@ -23,8 +23,9 @@ public:
     /// that, and waits for its "listening on" line (up to 10 s; a start that takes longer is a
     /// failure). False with the reason in `error`.
     bool start(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs, std::string& error);
-    /// SIGTERM, then waits for the process; its exit status, or 128 + the signal that ended it.
-    int stop();
+    /// Sends `signal` (SIGTERM unless told), then waits for the process; its exit status, or 128 +
+    /// the signal that ended it (a server still running 10 s later is killed).
+    int stop(int signal = 15);
     bool running() const { return pid_ > 0; }
     int port() const { return port_; }
     /// "http://127.0.0.1:PORT".

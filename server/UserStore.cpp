@@ -157,90 +157,149 @@ std::optional<User> UserStore::selectUser(std::int64_t gameId, const std::string
     return std::nullopt;
 }
 
-std::optional<User> UserStore::registerUser(std::int64_t gameId, const std::string& mobileId, bool& created,
-                                            std::string& error) {
-    std::lock_guard lock(mutex_);
-    created = false;
+bool UserStore::run(const Work& work, std::string& error) {
+    Job job{work, {}, false, false};
+    std::unique_lock lock(mutex_);
     if (!db_) {
         error = lastError();
-        return std::nullopt;
+        return false;
     }
-    if (!exec("BEGIN IMMEDIATE", error)) return std::nullopt;
-    auto fail = [&](std::string why) -> std::optional<User> {
-        error = std::move(why);
-        std::string ignored;
-        exec("ROLLBACK", ignored);
-        return std::nullopt;
+    waiting_.push_back(&job);
+    while (!job.done) {
+        if (committing_) {
+            committed_.wait(lock);
+            continue;
+        }
+        // This caller commits for everyone waiting now; the statements are its alone meanwhile.
+        committing_ = true;
+        std::vector<Job*> batch;
+        batch.swap(waiting_);
+        lock.unlock();
+        commitBatch(batch);
+        lock.lock();
+        committing_ = false;
+        committed_.notify_all();
+    }
+    error = job.error;
+    return job.ok;
+}
+
+void UserStore::commitBatch(std::vector<Job*>& batch) {
+    std::string error;
+    auto failAll = [&](const std::string& why) {
+        for (Job* j : batch) {
+            j->ok = false;
+            j->error = why;
+        }
     };
-    {
-        Reset r{insert_};
-        sqlite3_bind_int64(insert_, 1, gameId);
-        bindText(insert_, 2, mobileId);
-        bindText(insert_, 3, utcTimestamp());
-        int rc = sqlite3_step(insert_);
-        if (rc == SQLITE_ROW) {
-            created = true;
-            std::int64_t id = sqlite3_column_int64(insert_, 0);
-            sqlite3_step(insert_);  // finish the statement before the next one
-            Reset rn{name_};
-            sqlite3_bind_int64(name_, 1, id);
-            if (sqlite3_step(name_) != SQLITE_DONE) return fail(lastError());
-        } else if (rc != SQLITE_DONE) {
-            return fail(lastError());
+    if (!exec("BEGIN IMMEDIATE", error)) {
+        failAll(error);
+    } else {
+        for (Job* j : batch) {
+            std::string ignored;
+            if (!exec("SAVEPOINT call", j->error)) {
+                j->ok = false;
+                continue;
+            }
+            j->ok = j->work(j->error);
+            if (!j->ok) exec("ROLLBACK TO call", ignored);
+            exec("RELEASE call", ignored);
+        }
+        if (!exec("COMMIT", error)) {
+            std::string ignored;
+            exec("ROLLBACK", ignored);
+            failAll("the commit failed: " + error);
         }
     }
-    std::optional<User> user = selectUser(gameId, mobileId, error);
-    if (!user) return fail(error.empty() ? "the user vanished" : error);
-    if (!exec("COMMIT", error)) return fail(error);
+    std::lock_guard lock(mutex_);
+    for (Job* j : batch) j->done = true;
+}
+
+std::optional<User> UserStore::registerUser(std::int64_t gameId, const std::string& mobileId, bool& created,
+                                            std::string& error) {
+    std::optional<User> user;
+    bool made = false;
+    bool ok = run(
+        [&](std::string& why) {
+            made = false;
+            {
+                Reset r{insert_};
+                sqlite3_bind_int64(insert_, 1, gameId);
+                bindText(insert_, 2, mobileId);
+                bindText(insert_, 3, utcTimestamp());
+                int rc = sqlite3_step(insert_);
+                if (rc == SQLITE_ROW) {
+                    made = true;
+                    std::int64_t id = sqlite3_column_int64(insert_, 0);
+                    sqlite3_step(insert_);  // finish the statement before the next one
+                    Reset rn{name_};
+                    sqlite3_bind_int64(name_, 1, id);
+                    if (sqlite3_step(name_) != SQLITE_DONE) {
+                        why = lastError();
+                        return false;
+                    }
+                } else if (rc != SQLITE_DONE) {
+                    why = lastError();
+                    return false;
+                }
+            }
+            user = selectUser(gameId, mobileId, why);
+            if (!user && why.empty()) why = "the user vanished";
+            return user.has_value();
+        },
+        error);
+    created = ok && made;
+    if (!ok) return std::nullopt;
     return user;
 }
 
-std::optional<User> UserStore::addGamePlay(std::int64_t gameId, const std::string& mobileId, std::string& error) {
-    std::lock_guard lock(mutex_);
-    if (!db_) {
-        error = lastError();
+namespace {
+
+/// Steps an UPDATE … RETURNING: the user it changed, none (no such user), or `why` set.
+std::optional<User> stepUpdate(sqlite3_stmt* s, sqlite3* db, std::string& why) {
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+        User u = readUser(s, 0);
+        if (sqlite3_step(s) == SQLITE_DONE) return u;
+    } else if (rc == SQLITE_DONE) {
         return std::nullopt;
     }
-    Reset r{play_};
-    sqlite3_bind_int64(play_, 1, gameId);
-    bindText(play_, 2, mobileId);
-    bindText(play_, 3, utcTimestamp());
-    int rc = sqlite3_step(play_);
-    if (rc == SQLITE_ROW) {
-        User u = readUser(play_, 0);
-        if (sqlite3_step(play_) != SQLITE_DONE) {
-            error = lastError();
-            return std::nullopt;
-        }
-        return u;
-    }
-    if (rc != SQLITE_DONE) error = lastError();
+    why = sqlite3_errmsg(db);
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<User> UserStore::addGamePlay(std::int64_t gameId, const std::string& mobileId, std::string& error) {
+    std::optional<User> user;
+    bool ok = run(
+        [&](std::string& why) {
+            Reset r{play_};
+            sqlite3_bind_int64(play_, 1, gameId);
+            bindText(play_, 2, mobileId);
+            bindText(play_, 3, utcTimestamp());
+            user = stepUpdate(play_, db_, why);
+            return why.empty();
+        },
+        error);
+    return ok ? user : std::nullopt;
 }
 
 std::optional<User> UserStore::setToken(std::int64_t gameId, const std::string& mobileId, const std::string& token,
                                         std::string& error) {
-    std::lock_guard lock(mutex_);
-    if (!db_) {
-        error = lastError();
-        return std::nullopt;
-    }
-    Reset r{token_};
-    sqlite3_bind_int64(token_, 1, gameId);
-    bindText(token_, 2, mobileId);
-    bindText(token_, 3, token);
-    bindText(token_, 4, utcTimestamp());
-    int rc = sqlite3_step(token_);
-    if (rc == SQLITE_ROW) {
-        User u = readUser(token_, 0);
-        if (sqlite3_step(token_) != SQLITE_DONE) {
-            error = lastError();
-            return std::nullopt;
-        }
-        return u;
-    }
-    if (rc != SQLITE_DONE) error = lastError();
-    return std::nullopt;
+    std::optional<User> user;
+    bool ok = run(
+        [&](std::string& why) {
+            Reset r{token_};
+            sqlite3_bind_int64(token_, 1, gameId);
+            bindText(token_, 2, mobileId);
+            bindText(token_, 3, token);
+            bindText(token_, 4, utcTimestamp());
+            user = stepUpdate(token_, db_, why);
+            return why.empty();
+        },
+        error);
+    return ok ? user : std::nullopt;
 }
 
 }  // namespace server

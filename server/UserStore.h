@@ -1,13 +1,18 @@
 // The backend's records: one user per (game, mobile id) with its play count and push token, in one
-// SQLite file. Every call is one transaction, made durable before it returns; calls from the
-// server's worker threads take turns.
+// SQLite file. A call returns once its change is on disk. Calls from the server's worker threads
+// that arrive together share one commit (and so one disk sync): the first caller to find no commit
+// running takes every waiting call into one transaction, each call in its own savepoint, commits,
+// and wakes the others.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,11 +55,25 @@ public:
                                  std::string& error);
 
 private:
+    /// One call's work inside the shared transaction: false with `error` set undoes it alone.
+    using Work = std::function<bool(std::string& error)>;
+    struct Job {
+        Work work;
+        std::string error;
+        bool done = false;
+        bool ok = false;
+    };
+    /// Runs `work` in the next commit and waits until that commit is on disk.
+    bool run(const Work& work, std::string& error);
+    void commitBatch(std::vector<Job*>& batch);
     std::optional<User> selectUser(std::int64_t gameId, const std::string& mobileId, std::string& error);
     bool exec(const char* sql, std::string& error);
     std::string lastError() const;
 
     std::mutex mutex_;
+    std::condition_variable committed_;
+    std::vector<Job*> waiting_;
+    bool committing_ = false;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* name_ = nullptr;

@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // A reply goes out as headers and body in two writes; without this the second waits for the
+    // client's delayed acknowledgement (about 40 ms per request on a kept-alive connection).
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
     // An idle kept-alive connection holds a worker until this runs out, and a stop waits for it.
     http.set_keep_alive_timeout(1);

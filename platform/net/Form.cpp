@@ -16,8 +16,6 @@ Form& Form::add(std::string name, std::string value) {
     return *this;
 }
 
-Form& Form::add(std::string name, std::int64_t value) { return add(std::move(name), std::to_string(value)); }
-
 std::string Form::encoded() const {
     std::string out;
     for (const auto& [name, value] : fields_) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,12 @@ public:
     /// Appends a field; a name may repeat, and every field is sent in the order added.
     Form& add(std::string name, std::string value);
     /// An integer field is sent as its decimal text ("23003").
-    Form& add(std::string name, std::int64_t value);
-    Form& add(std::string name, int value) { return add(std::move(name), static_cast<std::int64_t>(value)); }
+    template <class T>
+        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+    Form& add(std::string name, T value) {
+        return add(std::move(name), std::to_string(value));
+    }
+    Form& add(std::string name, const char* value) { return add(std::move(name), std::string(value)); }
 
     const std::vector<Field>& fields() const { return fields_; }
     bool empty() const { return fields_.empty(); }

@@ -26,7 +26,8 @@ using app::parseCommandLine;
 
 TEST(CommandLine, GoodFlagsAreRead) {
     auto r = parseCommandLine({"--headless", "--script", "-", "--data-dir=/tmp/x", "--seed", "42", "--frames", "10",
-                               "--backend", "http://127.0.0.1:8080", "--ads", "nofill", "--screenshot", "s.png"},
+                               "--backend", "http://127.0.0.1:8080", "--ads", "nofill", "--screenshot", "s.png",
+                               "--push", "unavailable"},
                               false);
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
@@ -36,7 +37,8 @@ TEST(CommandLine, GoodFlagsAreRead) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.frames, 10);
     EXPECT_EQ(o.settings, (std::vector<std::pair<std::string, std::string>>{
-                              {"backend", "http://127.0.0.1:8080"}, {"ads", "nofill"}, {"screenshot", "s.png"}}));
+                              {"backend", "http://127.0.0.1:8080"}, {"ads", "nofill"}, {"screenshot", "s.png"},
+                              {"push", "unavailable"}}));
     EXPECT_TRUE(parseCommandLine({"--backend", ""}, false).ok());  // empty: offline
     auto w = parseCommandLine({"--window", "1000x1000", "--fullscreen"}, true);
     ASSERT_TRUE(w.ok()) << w.error;
@@ -58,6 +60,7 @@ TEST(CommandLine, BadFlagsAndValuesAreRefusedWithAReason) {
         {{"--data-dir", ""}, "--data-dir needs"},
         {{"--ads", "always"}, "--ads mode must be"},
         {{"--audio", "loud"}, "--audio must be"},
+        {{"--push", "never"}, "--push mode must be"},
         {{"--backend", "ftp://x"}, "http:// or https://"},
         {{"--headless=yes"}, "takes no value"},
         {{"--window", "1280x720"}, "unknown option"},  // no window in this build

@@ -57,6 +57,8 @@ Journal g_journal;
 
 // What the fake game's services register with the console, once per process as real ones do.
 std::string g_setPath, g_setValue;
+int g_pauses = 0;          // pauses the real-time condition was given
+int g_doneAfterPauses = 0;  // it holds once it had this many (a negative count: never)
 std::vector<std::string> g_commandArgs;
 int g_readyAtFrame = 0;
 
@@ -75,6 +77,14 @@ void registerFakeServices() {
         if (!args.empty()) error = "ready takes no arguments";
         return platform::Time::frameCount() >= g_readyAtFrame;
     });
+    platform::Automation::addRealTimeCondition(
+        "settled", "until settled SECONDS",
+        [](const platform::Automation::Args&, std::string&) { return g_doneAfterPauses >= 0 && g_pauses >= g_doneAfterPauses; },
+        [](double seconds) {
+            EXPECT_GT(seconds, 0.0);
+            EXPECT_LE(seconds, 1.0 / 60 + 1e-9);
+            ++g_pauses;
+        });
     platform::Automation::addSetter("UserData", [](std::string_view path, std::string_view value) {
         g_setPath = std::string(path);
         g_setValue = std::string(value);
@@ -257,6 +267,20 @@ TEST_F(ConsoleTest, UntilAdvancesUntilTheConditionHoldsOrFailsAtTheTimeout) {
         EXPECT_FALSE(run({bad})) << bad;
     EXPECT_NE(err.str().find("unknown condition 'nothing'"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("ready takes no arguments"), std::string::npos) << err.str();
+}
+
+TEST_F(ConsoleTest, ARealTimeConditionRestsBetweenFramesAndTimesOutOnTheRealClock) {
+    g_pauses = 0;
+    g_doneAfterPauses = 3;
+    int before = frame();
+    ASSERT_TRUE(run({"until settled 30"})) << err.str();
+    EXPECT_EQ(frame() - before, 3) << "a frame, then a rest, until it held";
+    EXPECT_EQ(g_pauses, 3);
+
+    g_doneAfterPauses = -1;
+    EXPECT_FALSE(run({"until settled 0.05"}));
+    EXPECT_NE(err.str().find("until settled: still not true after 0.05 s of real time"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(ConsoleTest, ExpectOperatorsOnDumpedValues) {

@@ -1,6 +1,7 @@
 # Front door. `make play` and `make test` install what is missing, build and run.
 # Knobs: BUILD_DIR, BUILD_TYPE (Release), SANITIZE=address,undefined, WERROR=1, JOBS, ARGS (for play),
-# TESTS=regex (ctest -R filter), TOOLCHAIN=clang (clang 14 with libc++, in build-clang/).
+# ONLINE=1 (play against a backend of its own), PORT (for server, default 8080), TESTS=regex (ctest -R filter),
+# TOOLCHAIN=clang (clang 14 with libc++, in build-clang/).
 
 BUILD_TYPE ?= Release
 SANITIZE   ?=
@@ -19,8 +20,11 @@ else
 BUILD_DIR  ?= build$(SUFFIX)-sanitize
 endif
 EXE        := $(BUILD_DIR)/app/spike-rally
+SERVER     := $(BUILD_DIR)/server/spike-rally-server
+ONLINE     ?= 0
+PORT       ?= 8080
 
-.PHONY: all deps configure build play test bench soak screenshots format clean
+.PHONY: all deps configure build play server test bench soak screenshots format clean
 
 all: build
 
@@ -35,7 +39,11 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 play: build
-	@./tools/play $(EXE) $(ARGS)
+	@ONLINE=$(ONLINE) SPIKE_RALLY_SERVER=$(SERVER) ./tools/play $(EXE) $(ARGS)
+
+# The game's backend on this machine only: http://127.0.0.1:$(PORT) (it prints the address; Ctrl-C stops it).
+server: build
+	@$(SERVER) --port $(PORT) --bind 127.0.0.1
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -LE soak -j $(JOBS) $(if $(TESTS),-R '$(TESTS)')

@@ -65,7 +65,7 @@ void registerNetAutomation() {
         });
     Automation::addDumpSection("net", [] {
         if (WebClient* client = WebClient::find()) return client->dumpJson();
-        return std::string(R"({"net":{"inFlight":[],"finished":[],"last":null,"started":0}})");
+        return std::string(R"({"inFlight":[],"finished":[],"last":null,"console":null,"started":0})");
     });
     Automation::addCommand(
         "net", "net get URL|PATH | net post URL|PATH [NAME=VALUE ...]   a request of your own (a /PATH goes to the backend)",

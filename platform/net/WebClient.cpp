@@ -231,6 +231,7 @@ void WebClient::poll() {
         const WebResult& r = e.state->result;
         Finished f{e.state->id, e.state->method, e.state->url, r.status, r.error, r.text.size(),
                    secondsSince(e.startedAt), e.showBody, e.showBody ? r.text : std::string()};
+        if (f.showBody) lastShown_ = f;
         finished_.push_back(std::move(f));
         while (finished_.size() > kFinishedKept) finished_.pop_front();
     }
@@ -272,11 +273,11 @@ std::string WebClient::dumpJson() const {
     };
     json finished = json::array();
     for (const Finished& f : finished_) finished.push_back(row(f));
-    json out = {{"net",
-                 {{"inFlight", std::move(inFlight)},
-                  {"finished", std::move(finished)},
-                  {"last", finished_.empty() ? json(nullptr) : row(finished_.back())},
-                  {"started", seq_}}}};
+    json out = {{"inFlight", std::move(inFlight)},
+                {"finished", std::move(finished)},
+                {"last", finished_.empty() ? json(nullptr) : row(finished_.back())},
+                {"console", lastShown_ ? row(*lastShown_) : json(nullptr)},
+                {"started", seq_}};
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,9 +79,10 @@ public:
     /// Requests started in this engine, refused ones included.
     std::uint64_t started() const { return seq_; }
 
-    /// `dump net`: {"net":{"inFlight":[{"id","method","url","seconds"}],
+    /// `dump net`: {"inFlight":[{"id","method","url","seconds"}],
     /// "finished":[{"id","method","url","status","error","bytes","seconds"(,"text")}] oldest first,
-    /// "last": the newest finished (or null), "started": N}}.
+    /// "last": the newest finished (or null), "console": the newest finished that the console's
+    /// `net` command made, with its reply text (or null), "started": N}.
     std::string dumpJson() const;
 
     struct Transfer;  // one request libcurl is carrying (WebClient.cpp)
@@ -104,6 +106,7 @@ private:
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::vector<Ended> ended_;  // done, handed out at the end of the next poll
     std::deque<Finished> finished_;
+    std::optional<Finished> lastShown_;
     std::uint64_t seq_ = 0;
     std::string noProxy_;
 };

@@ -243,8 +243,7 @@ std::string PushService::dumpJson() const {
     for (const auto& t : topics_) topics.push_back(t);
     json history = json::array();
     for (const auto& h : history_) history.push_back(h);
-    json out = {{"push",
-                 {{"mode", modeName(mode())},
+    json out = {{"mode", modeName(mode())},
                   {"checks", checks_},
                   {"status", lastStatus_ ? json(statusName(*lastStatus_)) : json(nullptr)},
                   {"available", available_},
@@ -257,7 +256,7 @@ std::string PushService::dumpJson() const {
                   {"handlers", {{"token", tokenReceived_.size()}, {"message", messageReceived_.size()}}},
                   {"messages", messages_},
                   {"analytics", analytics_},
-                  {"history", std::move(history)}}}};
+                  {"history", std::move(history)}};
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -89,9 +89,9 @@ public:
     /// Every token reported to the handlers in this run, in order.
     const std::vector<std::string>& tokensReported() const { return tokensReported_; }
 
-    /// `dump push`: {"push":{"mode","checks","status" (null before an answer),"available",
+    /// `dump push`: {"mode","checks","status" (null before an answer),"available",
     /// "tokenRegistration","token","tokensReported":[...],"tokenPending","topics":[...],
-    /// "subscribeCalls","handlers":{"token","message"},"messages","analytics","history":[...]}},
+    /// "subscribeCalls","handlers":{"token","message"},"messages","analytics","history":[...]},
     /// tokens shortened.
     std::string dumpJson() const;
 

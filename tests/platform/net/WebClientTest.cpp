@@ -234,7 +234,7 @@ TEST_F(WebClientTest, TheConsoleWaitsForTheNetworkAndListsRequests) {
     WebRequest stalled = get(server.url("/stall"));
     WebRequest quick = post(server.url("/quick"), Form());
     EXPECT_FALSE((*idle)({}, error));
-    auto dump = [] { return nlohmann::json::parse(Automation::dumpSections("net").front()())["net"]; };
+    auto dump = [] { return nlohmann::json::parse(Automation::dumpSections("net").front()()); };
     EXPECT_EQ(dump()["inFlight"].size(), 2u);
 
     int frames = 0;

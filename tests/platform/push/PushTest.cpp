@@ -60,7 +60,7 @@ struct PushTest : ::testing::Test {
         return *GameObject::create(name)->addComponent<Receiver>();
     }
     Automation::Result console(std::vector<std::string> args) { return (*Automation::command("push"))(args); }
-    nlohmann::json dump() { return nlohmann::json::parse(PushService::get()->dumpJson())["push"]; }
+    nlohmann::json dump() { return nlohmann::json::parse(PushService::get()->dumpJson()); }
 };
 
 }  // namespace

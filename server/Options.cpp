@@ -12,19 +12,22 @@ namespace {
 bool isAddress(const std::string& text) {
     in_addr v4{};
     in6_addr v6{};
-    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), &v6) == 1;
 }
 
 }  // namespace
 
 std::filesystem::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "spike-rally-server";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "spike-rally-server";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "spike-rally-server";
     return "spike-rally-server-data";
 }
 
-ParsedOptions parseOptions(const std::vector<std::string>& args, const std::string& defaultVersion) {
+ParsedOptions parseOptions(const std::vector<std::string>& args,
+                           const std::string& defaultVersion) {
     ParsedOptions r;
     Options& o = r.options;
     o.gameVersion = defaultVersion;
@@ -58,18 +61,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
             bool ok = next();
             if (ok) {
                 auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
-                ok = !value.empty() && ec == std::errc{} && p == value.data() + value.size() && port >= 0 && port <= 65535;
+                ok = !value.empty() && ec == std::errc{} && p == value.data() + value.size() &&
+                     port >= 0 && port <= 65535;
             }
-            if (!ok) return fail("--port needs a number 0 to 65535 (0: any free port), not '" + value + "'");
+            if (!ok)
+                return fail("--port needs a number 0 to 65535 (0: any free port), not '" + value +
+                            "'");
             o.port = port;
         } else if (flag == "--bind") {
-            if (!next() || !isAddress(value)) return fail("--bind needs an IP address such as 127.0.0.1, not '" + value + "'");
+            if (!next() || !isAddress(value))
+                return fail("--bind needs an IP address such as 127.0.0.1, not '" + value + "'");
             o.bind = value;
         } else if (flag == "--data-dir") {
             if (!next() || value.empty()) return fail("--data-dir needs a folder");
             o.dataDir = value;
         } else if (flag == "--game-version") {
-            if (!next() || value.empty() || value.size() > 64) return fail("--game-version needs a version text such as 1.0.3");
+            if (!next() || value.empty() || value.size() > 64)
+                return fail("--game-version needs a version text such as 1.0.3");
             o.gameVersion = value;
         } else {
             return fail("unknown option '" + args[i] + "' (try --help)");
@@ -87,15 +95,19 @@ std::string usage() {
            "  --bind ADDRESS        address to listen on (default 127.0.0.1, this machine only);\n"
            "                        the game speaks plain http only to loopback addresses, so\n"
            "                        anything else needs https in front of this server\n"
-           "  --data-dir DIR        where the database lives (default $XDG_DATA_HOME/spike-rally-server\n"
+           "  --data-dir DIR        where the database lives (default "
+           "$XDG_DATA_HOME/spike-rally-server\n"
            "                        or ~/.local/share/spike-rally-server)\n"
-           "  --game-version TEXT   the game version registrations report as current (default: this\n"
-           "                        build's version); a game with another version shows its update popup\n"
+           "  --game-version TEXT   the game version registrations report as current (default: "
+           "this\n"
+           "                        build's version); a game with another version shows its update "
+           "popup\n"
            "  --quiet               no line per request\n"
            "  --version             print the version and exit\n"
            "  --help                print this help and exit\n"
            "\n"
-           "Prints \"listening on http://ADDRESS:PORT\" once it takes requests; SIGTERM or Ctrl-C stops it.\n";
+           "Prints \"listening on http://ADDRESS:PORT\" once it takes requests; SIGTERM or Ctrl-C "
+           "stops it.\n";
 }
 
 }  // namespace server

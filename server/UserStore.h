@@ -27,7 +27,7 @@ struct User {
     std::string email;
     std::optional<std::string> fcmToken;  ///< none until the device sends one
     std::int64_t totalGamePlayed = 0;
-    std::string createdAt, updatedAt;     ///< "2024-05-01T12:00:00.000000Z" (UTC)
+    std::string createdAt, updatedAt;  ///< "2024-05-01T12:00:00.000000Z" (UTC)
 };
 
 class UserStore {
@@ -45,14 +45,15 @@ public:
 
     /// The device's user, made on its first registration. `created` says which. Empty with the
     /// reason in `error` when the database fails.
-    std::optional<User> registerUser(std::int64_t gameId, const std::string& mobileId, bool& created,
-                                     std::string& error);
+    std::optional<User> registerUser(std::int64_t gameId, const std::string& mobileId,
+                                     bool& created, std::string& error);
     /// Counts one game; the user after it, or empty when there is no such user (`error` empty)
     /// or the database failed (`error` set).
-    std::optional<User> addGamePlay(std::int64_t gameId, const std::string& mobileId, std::string& error);
+    std::optional<User> addGamePlay(std::int64_t gameId, const std::string& mobileId,
+                                    std::string& error);
     /// Keeps the device's push token; as addGamePlay.
-    std::optional<User> setToken(std::int64_t gameId, const std::string& mobileId, const std::string& token,
-                                 std::string& error);
+    std::optional<User> setToken(std::int64_t gameId, const std::string& mobileId,
+                                 const std::string& token, std::string& error);
 
 private:
     /// One call's work inside the shared transaction: false with `error` set undoes it alone.
@@ -66,7 +67,8 @@ private:
     /// Runs `work` in the next commit and waits until that commit is on disk.
     bool run(const Work& work, std::string& error);
     void commitBatch(std::vector<Job*>& batch);
-    std::optional<User> selectUser(std::int64_t gameId, const std::string& mobileId, std::string& error);
+    std::optional<User> selectUser(std::int64_t gameId, const std::string& mobileId,
+                                   std::string& error);
     bool exec(const char* sql, std::string& error);
     std::string lastError() const;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
+#include <concepts>
 #include <utility>
 #include <vector>
 
@@ -18,12 +18,16 @@ public:
     /// Appends a field; a name may repeat, and every field is sent in the order added.
     Form& add(std::string name, std::string value);
     /// An integer field is sent as its decimal text ("23003").
-    template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>)
+    template <std::integral T>
     Form& add(std::string name, T value) {
         return add(std::move(name), std::to_string(value));
     }
-    Form& add(std::string name, const char* value) { return add(std::move(name), std::string(value)); }
+    /// A bool or a single character has no one obvious text: say which with a string.
+    Form& add(std::string name, bool value) = delete;
+    Form& add(std::string name, char value) = delete;
+    Form& add(std::string name, const char* value) {
+        return add(std::move(name), std::string(value));
+    }
 
     const std::vector<Field>& fields() const { return fields_; }
     bool empty() const { return fields_.empty(); }

@@ -23,7 +23,9 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-long millis(double seconds) { return std::max(1L, static_cast<long>(std::ceil(seconds * 1000.0))); }
+long millis(double seconds) {
+    return std::max(1L, static_cast<long>(std::ceil(seconds * 1000.0)));
+}
 
 double secondsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -44,8 +46,8 @@ struct WebClient::Transfer {
     DoneCallback onDone;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string body;         // reply bytes so far
-    std::string statusLine;   // the last "HTTP/..." line seen
+    std::string body;        // reply bytes so far
+    std::string statusLine;  // the last "HTTP/..." line seen
     std::size_t maxBody = 0;
     bool tooLarge = false;
     bool showBody = false;
@@ -73,7 +75,8 @@ struct WebClient::Transfer {
         std::size_t n = size * count;
         std::string_view line(data, n);
         if (line.substr(0, 5) == "HTTP/") {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+                line.remove_suffix(1);
             t->statusLine.assign(line.substr(0, 200));
         }
         return n;
@@ -87,7 +90,8 @@ WebClient::WebClient(Engine& engine) : engine_(engine), noProxy_(noProxyList()) 
     if (!multi_) Log::error("Web requests: libcurl could not start; every request will fail");
     // After the components' update, as the other simulated services answer: a request that ended
     // is seen by the code of the next frame's update, or by a routine of this one.
-    hook_ = engine_.addHook(Phase::Update, [this] { poll(); }, 900);
+    hook_ = engine_.addHook(
+        Phase::Update, [this] { poll(); }, 900);
 }
 
 WebClient::~WebClient() {
@@ -99,7 +103,8 @@ WebClient::~WebClient() {
         t->state->done = true;
     }
     transfers_.clear();
-    for (Ended& e : ended_) e.state->done = true;  // their results are already in place
+    for (Ended& e : ended_)
+        e.state->done = true;  // their results are already in place
     ended_.clear();
     if (multi) curl_multi_cleanup(multi);
 }
@@ -114,13 +119,14 @@ WebClient* WebClient::find() {
     return e ? e->findService<WebClient>() : nullptr;
 }
 
-void WebClient::endLater(std::shared_ptr<detail::RequestState> state, WebResult result, DoneCallback onDone,
-                         SteadyTime startedAt, bool showBody) {
+void WebClient::endLater(std::shared_ptr<detail::RequestState> state, WebResult result,
+                         DoneCallback onDone, SteadyTime startedAt, bool showBody) {
     state->result = std::move(result);
     ended_.push_back({std::move(state), std::move(onDone), startedAt, showBody});
 }
 
-WebRequest WebClient::send(Method method, std::string url, std::string body, DoneCallback onDone, bool showBody) {
+WebRequest WebClient::send(Method method, std::string url, std::string body, DoneCallback onDone,
+                           bool showBody) {
     auto state = std::make_shared<detail::RequestState>();
     state->id = ++seq_;
     state->method = method;
@@ -130,7 +136,8 @@ WebRequest WebClient::send(Method method, std::string url, std::string body, Don
 
     std::string why;
     if (!isAllowedAddress(state->url, &why)) {
-        Log::warning(strCat("Web request refused: ", methodName(method), " ", state->url, ": ", why));
+        Log::warning(
+            strCat("Web request refused: ", methodName(method), " ", state->url, ": ", why));
         endLater(state, WebResult{0, {}, "refused: " + why}, std::move(onDone), now, showBody);
         return handle;
     }
@@ -144,7 +151,8 @@ WebRequest WebClient::send(Method method, std::string url, std::string body, Don
     t->easy = curl_easy_init();
     auto* multi = static_cast<CURLM*>(multi_);
     if (!t->easy || !multi) {
-        endLater(state, WebResult{0, {}, "libcurl could not start the request"}, std::move(t->onDone), now, showBody);
+        endLater(state, WebResult{0, {}, "libcurl could not start the request"},
+                 std::move(t->onDone), now, showBody);
         return handle;
     }
     CURL* e = t->easy;
@@ -176,7 +184,8 @@ WebRequest WebClient::send(Method method, std::string url, std::string body, Don
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-        endLater(state, WebResult{0, {}, "libcurl could not start the request"}, std::move(t->onDone), now, showBody);
+        endLater(state, WebResult{0, {}, "libcurl could not start the request"},
+                 std::move(t->onDone), now, showBody);
         return handle;
     }
     transfers_.push_back(std::move(t));
@@ -229,11 +238,19 @@ void WebClient::poll() {
     for (Ended& e : ended) {
         e.state->done = true;
         const WebResult& r = e.state->result;
-        Finished f{e.state->id, e.state->method, e.state->url, r.status, r.error, r.text.size(),
-                   secondsSince(e.startedAt), e.showBody, e.showBody ? r.text : std::string()};
+        Finished f{e.state->id,
+                   e.state->method,
+                   e.state->url,
+                   r.status,
+                   r.error,
+                   r.text.size(),
+                   secondsSince(e.startedAt),
+                   e.showBody,
+                   e.showBody ? r.text : std::string()};
         if (f.showBody) lastShown_ = f;
         finished_.push_back(std::move(f));
-        while (finished_.size() > kFinishedKept) finished_.pop_front();
+        while (finished_.size() > kFinishedKept)
+            finished_.pop_front();
     }
     for (Ended& e : ended) {
         if (!e.onDone) continue;
@@ -266,13 +283,16 @@ std::string WebClient::dumpJson() const {
                             {"url", e.state->url},
                             {"seconds", secondsSince(e.startedAt)}});
     auto row = [](const Finished& f) {
-        json r = {{"id", f.id}, {"method", methodName(f.method)}, {"url", f.url}, {"status", f.status},
-                  {"error", f.error}, {"bytes", f.bytes}, {"seconds", f.seconds}};
+        json r = {{"id", f.id},          {"method", methodName(f.method)},
+                  {"url", f.url},        {"status", f.status},
+                  {"error", f.error},    {"bytes", f.bytes},
+                  {"seconds", f.seconds}};
         if (f.showBody) r["text"] = f.text;
         return r;
     };
     json finished = json::array();
-    for (const Finished& f : finished_) finished.push_back(row(f));
+    for (const Finished& f : finished_)
+        finished.push_back(row(f));
     json out = {{"inFlight", std::move(inFlight)},
                 {"finished", std::move(finished)},
                 {"last", finished_.empty() ? json(nullptr) : row(finished_.back())},

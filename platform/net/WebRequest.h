@@ -2,7 +2,8 @@
 // thread. A request never blocks the frame: the engine's web client (WebClient.h) advances every
 // request in flight once per frame, and a request is done in some later frame with a WebResult.
 //
-//   auto request = platform::net::post(platform::net::backendBase() + "/api/user/create/auto", form,
+//   auto request = platform::net::post(platform::net::backendBase() + "/api/user/create/auto",
+//   form,
 //                                      [](const platform::net::WebResult& r) { ... });
 //   ... or, from a routine, check request.isDone() once per frame and read request.result().
 //
@@ -56,7 +57,8 @@ class WebRequest {
 public:
     /// An empty handle: reads as done with status 0.
     WebRequest() = default;
-    explicit WebRequest(std::shared_ptr<const detail::RequestState> state) : state_(std::move(state)) {}
+    explicit WebRequest(std::shared_ptr<const detail::RequestState> state)
+        : state_(std::move(state)) {}
 
     bool valid() const { return state_ != nullptr; }
     /// Increasing number of the request in this engine (0 for an empty handle).

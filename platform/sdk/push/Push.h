@@ -22,7 +22,13 @@
 
 namespace platform::push {
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, UnavailableOther };
+enum class DependencyStatus {
+    Available,
+    UnavailableDisabled,
+    UnavailableInvalid,
+    UnavailableMissing,
+    UnavailableOther
+};
 /// "Available", "UnavailableMissing", …
 const char* statusName(DependencyStatus status);
 
@@ -31,7 +37,7 @@ struct TokenReceivedEventArgs {
 };
 
 struct Message {
-    std::string from;       ///< "/topics/<name>" for a topic message
+    std::string from;  ///< "/topics/<name>" for a topic message
     std::string messageId;
     std::string title, body;
     std::map<std::string, std::string> data;
@@ -57,12 +63,17 @@ public:
         return put(&owner, Ref<const Object>(&owner), true, std::move(handler));
     }
     /// Attaches a handler under a plain key, kept until detached.
-    bool attach(const void* key, Handler handler) { return put(key, {}, false, std::move(handler)); }
-    bool detach(const void* key) { return std::erase_if(slots_, [key](const Slot& s) { return s.key == key; }) > 0; }
+    bool attach(const void* key, Handler handler) {
+        return put(key, {}, false, std::move(handler));
+    }
+    bool detach(const void* key) {
+        return std::erase_if(slots_, [key](const Slot& s) { return s.key == key; }) > 0;
+    }
     /// Live handlers.
     std::size_t size() const {
         std::size_t n = 0;
-        for (const Slot& s : slots_) n += s.live() ? 1 : 0;
+        for (const Slot& s : slots_)
+            n += s.live() ? 1 : 0;
         return n;
     }
     /// Calls every live handler in the order attached; one that throws is logged and the others
@@ -126,8 +137,10 @@ public:
     static OwnedEvent<MessageReceivedEventArgs>* messageReceived();
     /// The same, in one call: attaches (or replaces) the owner's handler. False without an engine
     /// or when the owner already had one.
-    static bool onTokenReceived(const Object& owner, OwnedEvent<TokenReceivedEventArgs>::Handler handler);
-    static bool onMessageReceived(const Object& owner, OwnedEvent<MessageReceivedEventArgs>::Handler handler);
+    static bool onTokenReceived(const Object& owner,
+                                OwnedEvent<TokenReceivedEventArgs>::Handler handler);
+    static bool onMessageReceived(const Object& owner,
+                                  OwnedEvent<MessageReceivedEventArgs>::Handler handler);
     /// Subscribes the device to a topic ("/topics/name" or "name"); subscribing again is harmless.
     /// `done` (optional) hears later whether it worked: it fails while the SDK is not available and
     /// for a name outside [A-Za-z0-9-_.~%].

@@ -41,8 +41,10 @@ const std::vector<std::string>& modeNames();
 
 class PushService {
 public:
-    static constexpr double kAnswerDelay = 0.5;  ///< device seconds until a check or subscription answers
-    static constexpr double kTokenDelay = 0.5;   ///< device seconds from start-up to the token report
+    static constexpr double kAnswerDelay =
+        0.5;  ///< device seconds until a check or subscription answers
+    static constexpr double kTokenDelay =
+        0.5;  ///< device seconds from start-up to the token report
     static constexpr std::size_t kHistory = 32;
 
     explicit PushService(Engine& engine);
@@ -118,9 +120,9 @@ private:
     bool tokenRegistration_ = true;
     bool analytics_ = false;
     std::optional<std::string> token_;
-    std::string lastReported_;     // the token the handlers last heard
+    std::string lastReported_;  // the token the handlers last heard
     bool tokenScheduled_ = false;
-    bool tokenPending_ = false;    // a token waits for a handler
+    bool tokenPending_ = false;  // a token waits for a handler
     OwnedEvent<TokenReceivedEventArgs> tokenReceived_;
     OwnedEvent<MessageReceivedEventArgs> messageReceived_;
     std::set<std::string> topics_;

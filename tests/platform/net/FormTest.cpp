@@ -23,7 +23,8 @@ TEST(FormTest, FieldsKeepTheirOrderAndEveryReservedByteIsEscaped) {
         {Form().add("na me", "x"), "na%20me=x"},
         {Form(), ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.form.encoded(), c.encoded);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.form.encoded(), c.encoded);
 }
 
 TEST(FormTest, OnlyHttpsOrLoopbackAddressesAreFetched) {
@@ -67,13 +68,18 @@ TEST(FormTest, InvalidUtf8IsReplacedAndValidTextKept) {
     const Case cases[] = {
         {"plain {\"a\":1}", "plain {\"a\":1}"},
         {"é中😀", "é中😀"},
-        {"a\xFF" "b", "a" + fffd + "b"},
-        {"\xC3", fffd},                              // cut off at the end
-        {"\xE4\xB8" "x", fffd + "x"},                // cut off in the middle: one replacement
-        {"\xC0\xAF", fffd + fffd},                   // overlong
-        {"\xED\xA0\x80", fffd + fffd + fffd},        // a surrogate
+        {"a\xFF"
+         "b",
+         "a" + fffd + "b"},
+        {"\xC3", fffd},  // cut off at the end
+        {"\xE4\xB8"
+         "x",
+         fffd + "x"},                                     // cut off in the middle: one replacement
+        {"\xC0\xAF", fffd + fffd},                        // overlong
+        {"\xED\xA0\x80", fffd + fffd + fffd},             // a surrogate
         {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // past U+10FFFF
         {"\x80\x80", fffd + fffd},
     };
-    for (const Case& c : cases) EXPECT_EQ(repairUtf8(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(repairUtf8(c.in), c.out) << c.in;
 }

@@ -1,7 +1,7 @@
 # Front door. `make play` and `make test` install what is missing, build and run.
 # Knobs: BUILD_DIR, BUILD_TYPE (Release), SANITIZE=address,undefined, WERROR=1, JOBS, ARGS (for play),
 # ONLINE=1 (play against a backend of its own), PORT (for server, default 8080), TESTS=regex (ctest -R filter),
-# TOOLCHAIN=clang (clang 14 with libc++, in build-clang/).
+# TOOLCHAIN=clang (clang 14 with libc++, in build-clang/), WEB_BUILD_DIR (build-web, for web-smoke).
 
 BUILD_TYPE ?= Release
 SANITIZE   ?=
@@ -23,8 +23,9 @@ EXE        := $(BUILD_DIR)/app/spike-rally
 SERVER     := $(BUILD_DIR)/server/spike-rally-server
 ONLINE     ?= 0
 PORT       ?= 8080
+WEB_BUILD_DIR ?= build-web
 
-.PHONY: all deps configure build play server test bench soak screenshots format clean
+.PHONY: all deps configure build play server test bench soak screenshots format clean web-smoke
 
 all: build
 
@@ -65,8 +66,20 @@ screenshots: build
 		rm -rf $$data; echo "docs/screens/$$name.png"; \
 	done
 
+# The browser build so far: Debian's emscripten, SDL2, Bullet and SQLite built from Debian's sources
+# once (tools/web-deps, into .cache/web-deps/), the engine's core libraries in WebAssembly, and a
+# smoke program (tests/web/smoke) run by node. Not part of `make test`.
+web-smoke:
+	@./tools/install-deps web
+	@JOBS=$(JOBS) ./tools/web-deps
+	@cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake \
+		-DSPIKE_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) >/dev/null
+	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	@node $(WEB_BUILD_DIR)/tests/web/smoke/web_smoke.js
+
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')
 
 clean:
-	@rm -rf build build-sanitize build-clang build-clang-sanitize
+	@rm -rf build build-sanitize build-clang build-clang-sanitize $(WEB_BUILD_DIR)

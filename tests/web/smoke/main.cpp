@@ -1,6 +1,7 @@
 // The browser build, checked under node: a ball dropped on a floor through the engine's frame loop
-// and Bullet, a tween on the same clock, and the settings store written to a file in the in-memory
-// file system, closed, and read back. Prints what it saw; exits 1 at anything off.
+// and Bullet, a tween on the same clock, the settings store written to a file in the in-memory file
+// system, closed and read back, and a bad JSON text refused. Prints what it saw; exits 1 at
+// anything off.
 #include <SDL_version.h>
 #include <sqlite3.h>
 
@@ -96,6 +97,10 @@ void store() {
                 static_cast<unsigned long long>(bytes), dump.c_str());
     const JsonParseResult parsed = parseJson(dump);
     check(parsed.ok && parsed.value.size() == 3, "the dump is JSON with the three keys");
+    // The reader catches the parser's exception: a build without exception support aborts here.
+    const JsonParseResult bad = parseJson("{\"coins\": 12");
+    std::printf("json: a cut-off text is refused: %s\n", bad.error.c_str());
+    check(!bad.ok && !bad.error.empty(), "a cut-off text is refused with a reason");
 }
 
 }  // namespace

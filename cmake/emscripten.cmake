@@ -23,7 +23,6 @@ list(PREPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}/web")
 
 # The game catches exceptions (bad JSON, unknown console methods); emscripten's default build
 # aborts on the first throw instead.
-set(CMAKE_C_FLAGS_INIT "")
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions")
 # A release link optimises the whole wasm and minifies the JS around it.

@@ -10,7 +10,7 @@
 #include "game/match/PlayerHandView.h"
 #include "game/match/PlayerTopHandView.h"
 #include "game/match/PlayerView.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "platform/core/Automation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/match/BallView.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "platform/core/Engine.h"
 
 namespace autoplay {

@@ -6,7 +6,7 @@
 #include "game/match/BallView.h"
 #include "game/match/MainGameView.h"
 #include "game/match/PlayerView.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
 

@@ -23,20 +23,59 @@ endif()
 # next to the binary or through SPIKE_RALLY_ASSETS.
 set(SPIKE_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
 
-# spike_library(<target> [DIR <dir>] [DEPS <libs>...] [PRIVATE_DEPS <libs>...])
-# A static library of every .cpp in DIR (default: the current folder), headers included as
-# "platform/core/Time.h" style paths from the repository root.
+# Each library's headers are staged in the build tree, one link per header at its path from the
+# repository root: build/include/<target>/platform/core/Engine.h. A target's include path is the
+# staged roots of what it links and nothing else, so including a header of a library it does not
+# link (one further up the layers) does not build. tools/check-includes closes the one way round
+# that staging leaves open, a quoted include with "..".
+set(SPIKE_STAGE_DIR ${CMAKE_BINARY_DIR}/include)
+
+# spike_stage_headers(<target> <PUBLIC|PRIVATE|INTERFACE> <headers>...)
+function(spike_stage_headers target scope)
+  set(root ${SPIKE_STAGE_DIR}/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(header ${ARGN})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${header})
+    get_filename_component(dir ${root}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${header} ${root}/${rel} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# spike_library(<target> [DIR <dir>] [FILES <files>...] [EXCLUDE <files>...] [DEPS <libs>...]
+#               [PRIVATE_DEPS <libs>...])
+# A static library of every .cpp in DIR (default: the current folder), or of FILES, less EXCLUDE
+# (paths relative to the current folder). Its headers are staged (above) and included as
+# "platform/core/Time.h" style paths; DEPS are what its headers need, PRIVATE_DEPS what only its
+# sources do.
 function(spike_library target)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
-  if(NOT ARG_DIR)
-    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(ARG "" "DIR" "FILES;EXCLUDE;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(ARG_FILES)
+    list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set(sources ${ARG_FILES})
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|c)$")
+    set(headers ${ARG_FILES})
+    list(FILTER headers INCLUDE REGEX "\\.h$")
+  else()
+    if(NOT ARG_DIR)
+      set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    elseif(NOT IS_ABSOLUTE ${ARG_DIR})
+      set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+    endif()
+    file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
+    file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
-  file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${target} STATIC ${sources} ${headers})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  spike_stage_headers(${target} PUBLIC ${headers})
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${SPIKE_WARNINGS}>)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  add_dependencies(${target} check-includes)
 endfunction()
 
 # spike_test(<name> LIBS <libs>... [LABELS <labels>...] [GL])
@@ -51,7 +90,7 @@ function(spike_test name)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${SPIKE_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE spike_test_support)
   target_compile_definitions(${target} PRIVATE SPIKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                SPIKE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   if(ARG_GL AND SPIKE_SANITIZE)

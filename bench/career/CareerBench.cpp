@@ -11,7 +11,7 @@
 #include "game/career/PublicView.h"
 #include "game/prefabs/GamePrefabs.h"
 #include "game/scenes/CareerLayouts.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Engine.h"

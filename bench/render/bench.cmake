@@ -2,7 +2,6 @@
 if(TARGET platform_render AND TARGET platform_window)
   spike_bench(render LIBS platform_render platform_window)
   target_sources(bench_render PRIVATE ${CMAKE_SOURCE_DIR}/tests/sandbox/RenderSandbox.cpp)
-  target_include_directories(bench_render PRIVATE ${CMAKE_SOURCE_DIR})
   if(TARGET platform_physics)
     target_sources(bench_render PRIVATE ${CMAKE_SOURCE_DIR}/tests/sandbox/PhysicsSandbox.cpp
                                         ${CMAKE_SOURCE_DIR}/tests/sandbox/RenderPhysicsSandbox.cpp)

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/ads/AdmobManager.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

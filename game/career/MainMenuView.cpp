@@ -8,12 +8,13 @@
 #include "game/career/LvView.h"
 #include "game/career/PublicView.h"
 #include "game/career/SkipView.h"
-#include "game/economy/LaterScreens.h"
 #include "game/match/AiView.h"
+#include "game/match/CameraShark.h"
 #include "game/match/MainGameView.h"
 #include "game/match/rg_CameraOrbit.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
+#include "game/services/PlayReports.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/Persistence.h"
 #include "platform/anim/Animator.h"
@@ -71,9 +72,16 @@ void MainMenuView::awake() {
     ViewBase<MainMenuView>::awake();
     platform::Engine::current().setTargetFrameRate(60);
     if (!m_this.get()) m_this = this;
+    listenToMatch();
+}
+
+void MainMenuView::listenToMatch() {
+    // Its own match view; a menu set up without one listens to the live match.
+    if (MainGameView* match = m_MainGameView ? m_MainGameView : MainGameView::get()) match->setListener(this, this);
 }
 
 void MainMenuView::start() {
+    listenToMatch();
     Global::canShowSign = true;
     setShown(m_upgradeView, false);
     m_this = this;
@@ -170,7 +178,7 @@ void MainMenuView::cameraToMatch() {
 
 void MainMenuView::clickStartGame() {
     if (!m_isCanClick || !m_isCanTouch) return;
-    LaterScreens::reportGamePlayed();
+    PlayReports::gamePlayed();
     GameManager& gm = GameManager::Instance();
     if (m_MainGameView) m_MainGameView->m_gameMode = 0;
     gm.m_gameMode = 0;
@@ -342,6 +350,19 @@ void MainMenuView::clickUpGrade() {
 }
 
 // ---- match-time effects -------------------------------------------------------------------
+
+void MainMenuView::onMatchStart() {
+    if (m_PublicView)
+        m_PublicView->playEf();
+    else
+        platform::Log::once(platform::LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
+}
+
+void MainMenuView::onSmashShake() {
+    if (m_CameraShark) m_CameraShark->doShark();
+}
+
+void MainMenuView::onMatchWon() { setShown(m_winEf, true); }
 
 void MainMenuView::changeView() {
     m_viewInd = (m_viewInd + 1) % 2;

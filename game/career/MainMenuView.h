@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/match/MatchListener.h"
 #include "game/shell/ViewBase.h"
 #include "platform/core/Object.h"
 
@@ -29,7 +30,7 @@ class LvView;
 class PublicView;
 class SkipView;
 
-class MainMenuView : public ViewBase<MainMenuView> {
+class MainMenuView : public ViewBase<MainMenuView>, public MatchListener {
 public:
     static inline platform::Ref<MainMenuView> m_this;
     static inline bool m_isInit = false;   ///< the match camera went to its default pose once
@@ -118,6 +119,17 @@ public:
     /// The live menu, or nullptr.
     static MainMenuView* get() { return m_this.get(); }
 
+    // What its match view tells the menu (the menu registers itself as the match's listener).
+    void onMatchStart() override;
+    void onBallFire() override { changeView(); }
+    void onSmash(int side) override { showExpress(side); }
+    void onSmashShake() override;
+    void onMatchWon() override;
+    void onMatchLost(bool lost) override { showFailExpress(lost ? 1 : 0); }
+    void leaveMatch() override { initGame(); }
+    void showMenu() override { showView(); }
+    void stepLeague() override { showNext(); }
+
     void awake() override;
     void start() override;
     void update() override;
@@ -128,4 +140,6 @@ private:
     void setMenuShown(bool shown);
     /// The camera steps both kinds of match start share.
     void cameraToMatch();
+    /// Becomes the listener of its match view.
+    void listenToMatch();
 };

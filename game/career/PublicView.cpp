@@ -6,6 +6,7 @@
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/shell/EventsMgr.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -48,8 +49,8 @@ void PublicView::awake() { ViewBase<PublicView>::awake(); }
 
 void PublicView::start() {
     auto& bus = Engine::EventsMgr::Instance();
-    bus.AttachEvent("Diamond_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
-    bus.AttachEvent("Tips_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushTips));
+    bus.AttachEvent(GameEvents::kDiamondReflush, Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
+    bus.AttachEvent(GameEvents::kTipsReflush, Engine::CommonEvent::bind(this, &PublicView::reflushTips));
     listening_ = true;
     if (m_coins) m_coins->setText(balanceText());
 }
@@ -59,10 +60,10 @@ void PublicView::onDestroy() {
     listening_ = false;
     auto& bus = Engine::EventsMgr::Instance();
     // A relaunch forgets the bus before the scene goes: nothing is left to detach then.
-    if (bus.handlerCount("Diamond_Reflush") > 0)
-        bus.DetachEvent("Diamond_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
-    if (bus.handlerCount("Tips_Reflush") > 0)
-        bus.DetachEvent("Tips_Reflush", Engine::CommonEvent::bind(this, &PublicView::reflushTips));
+    if (bus.handlerCount(GameEvents::kDiamondReflush) > 0)
+        bus.DetachEvent(GameEvents::kDiamondReflush, Engine::CommonEvent::bind(this, &PublicView::reflushDiamond));
+    if (bus.handlerCount(GameEvents::kTipsReflush) > 0)
+        bus.DetachEvent(GameEvents::kTipsReflush, Engine::CommonEvent::bind(this, &PublicView::reflushTips));
 }
 
 void PublicView::playEf() {

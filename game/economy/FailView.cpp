@@ -1,9 +1,10 @@
 #include "game/economy/FailView.h"
 
-#include "game/economy/LaterScreens.h"
+#include "game/ads/AndroidControl.h"
 #include "game/economy/MissionManager.h"
 #include "game/match/MainGameView.h"
 #include "game/resources/AudioManager.h"
+#include "game/match/MatchExits.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTweens.h"
+
+namespace {
+void useTools(const char* event) { AndroidControl::Instance().CallAndroidUseToolsFunc("UseTools", event); }
+}  // namespace
+
+void FailView::showResult(int gameMode, int coins) {
+    m_gameMode = gameMode;
+    m_coins = coins;
+    showView();
+}
 
 void FailView::showView() {
     m_closed = false;
@@ -46,7 +57,7 @@ void FailView::getBtn() {
     clickClose();
     auto& game = GameManager::Instance();
     game.addCoins(m_coins);
-    LaterScreens::useTools(m_gameMode == 1 ? "杯赛失败插屏" : "联赛失败插屏");
+    useTools(m_gameMode == 1 ? "杯赛失败插屏" : "联赛失败插屏");
     game.OnPause();
 }
 
@@ -74,12 +85,12 @@ void FailView::clickClose() {
     m_closed = true;
     if (m_gameMode == 1) {
         cancelInvoke("saveEnd");
-        LaterScreens::leaveMatch();
-        LaterScreens::cupResult(false);
+        MatchExits::leaveMatch();
+        MatchExits::cupResult(false);
     } else {
         GameManager::Instance().m_UserInfo->m_leagueLvStep = 0;
         cancelInvoke("saveEnd");
-        LaterScreens::leaveMatch();
+        MatchExits::leaveMatch();
     }
     gameObject().setActive(false);
 }

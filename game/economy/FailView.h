@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ads/AdLoaderView.h"
+#include "game/match/ResultScreen.h"
 #include "game/shell/ViewBase.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ class Text;
 class Transform;
 }  // namespace platform
 
-class FailView : public ViewBase<FailView> {
+class FailView : public ViewBase<FailView>, public ResultScreen {
 public:
     static constexpr float kSecondChanceSeconds = 10.0f;
 
@@ -32,6 +33,8 @@ public:
 
 
     void showView();
+    /// The match opens the screen: its kind of match and the coins offered, then showView.
+    void showResult(int gameMode, int coins) override;
     void getBtn();
     void adBtn();
     void clickClose();

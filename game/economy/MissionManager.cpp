@@ -4,12 +4,28 @@
 #include <ctime>
 
 #include "game/services/SaveDataManager.h"
+#include "game/shell/GameManager.h"
 #include "platform/core/Log.h"
 
 using platform::Log;
 using platform::strCat;
 
-void MissionManager::Init() { LoadData(); }
+void MissionManager::Init() {
+    LoadData();
+    // The game state asks the missions through this from now on (also after a relaunch builds a
+    // fresh manager).
+    GameManager::missionsToCollect = [] { return MissionManager::Instance().anyToCollect(); };
+}
+
+bool MissionManager::anyToCollect() const {
+    // Only missions not yet claimed: a claimed one has nothing left to collect, and the menu's
+    // marker would otherwise stay lit for good after the first claim.
+    for (int i = 0; i < kDays; ++i)
+        if (getDayMissionTp(i) == 0 && getDayMissionDeVal(i) >= getDayMissionDeMaxVal(i)) return true;
+    for (int i = 0; i < kAchs; ++i)
+        if (getAchMissionTp(i) == 0 && getAchMissionDeVal(i) >= getAchMissionDeMaxVal(i)) return true;
+    return false;
+}
 
 void MissionManager::LoadData() {
     auto& save = SaveDataManager::Instance();

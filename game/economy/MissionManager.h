@@ -43,6 +43,8 @@ public:
     int getAchMissionTp(int ind) const;
     /// Counts one event: 0 a battle won, 1 a tournament won, 2 a rewarded video watched.
     void addMissionVal(int tp, int val);
+    /// A mission done and not yet claimed (the menu's marker, through GameManager.canMission).
+    bool anyToCollect() const;
 
     const platform::MethodTable& methods() const override;
 

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "game/economy/LaterScreens.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"

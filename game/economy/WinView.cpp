@@ -1,10 +1,11 @@
 #include "game/economy/WinView.h"
 
-#include "game/economy/LaterScreens.h"
+#include "game/ads/AndroidControl.h"
 #include "game/economy/MissionManager.h"
 #include "game/economy/TipsView.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
+#include "game/match/MatchExits.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,16 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
+namespace {
+void useTools(const char* event) { AndroidControl::Instance().CallAndroidUseToolsFunc("UseTools", event); }
+}  // namespace
+
+void WinView::showResult(int gameMode, int coins) {
+    m_gameMode = gameMode;
+    m_coins = coins;
+    showView();
+}
 
 void WinView::showView() {
     m_closed = false;
@@ -44,7 +55,7 @@ void WinView::getBtn() {
     clickClose();
     auto& game = GameManager::Instance();
     game.addCoins(m_coins);
-    LaterScreens::useTools(m_gameMode == 1 ? "杯赛胜利插屏" : "联赛胜利插屏");
+    useTools(m_gameMode == 1 ? "杯赛胜利插屏" : "联赛胜利插屏");
     game.OnPause();
 }
 
@@ -59,12 +70,12 @@ void WinView::clickSkin() {
 void WinView::clickClose() {
     if (m_closed) return;
     m_closed = true;
-    LaterScreens::leaveMatch();
+    MatchExits::leaveMatch();
     if (m_gameMode == 1) {
-        LaterScreens::cupResult(true);
+        MatchExits::cupResult(true);
     } else {
         MissionManager::Instance().addMissionVal(0, 1);
-        LaterScreens::stepLeague();
+        MatchExits::stepLeague();
         GameManager::Instance().m_UserInfo->m_missInd += 1;
     }
     gameObject().setActive(false);

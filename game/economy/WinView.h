@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ads/AdLoaderView.h"
+#include "game/match/ResultScreen.h"
 #include "game/shell/ViewBase.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ class Transform;
 
 class TipsView;
 
-class WinView : public ViewBase<WinView> {
+class WinView : public ViewBase<WinView>, public ResultScreen {
 public:
     int m_coins = 0;     ///< the prize shown and paid
     int m_gameMode = 0;  ///< 0 league match, 1 cup match
@@ -35,6 +36,8 @@ public:
 
 
     void showView();
+    /// The match opens the screen: its kind of match and the coins offered, then showView.
+    void showResult(int gameMode, int coins) override;
     void getBtn();
     void adBtn();
     void clickClose();

@@ -1,9 +1,11 @@
 #include "game/match/AiHandView.h"
 
-#include "game/career/MainMenuView.h"
 #include "game/match/AiView.h"
 #include "game/match/BallView.h"
+#include "game/match/MainGameView.h"
+#include "game/match/MatchListener.h"
 #include "game/resources/AudioManager.h"
+#include "game/shell/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -14,12 +16,18 @@ void AiHandView::awake() {
 }
 
 void AiHandView::onTriggerEnter(platform::Collider& other) {
-    if (!other.gameObject().compareTag("ball") || !m_canHand) return;
+    if (!other.gameObject().compareTag(Tags::kBall) || !m_AiView) return;
+    if (MainGameView* match = m_AiView->m_match.get()) match->report(rally::AiHandMet{this, &other});
+}
+
+void AiHandView::strike(platform::Collider& other) {
+    if (!m_canHand) return;
     m_canHand = false;
+    MainGameView* match = m_AiView ? m_AiView->m_match.get() : nullptr;
     const platform::Vec3 hand = transform().position();
     for (platform::Collider* c : platform::Physics::overlapSphere(hand, 1.5f)) {
         platform::Rigidbody* body = c->attachedRigidbody();
-        if (!body || !c->gameObject().compareTag("ball")) continue;
+        if (!body || !c->gameObject().compareTag(Tags::kBall)) continue;
         body->setVelocity({0, 0, 0});
         other.gameObject().transform().setPosition(hand);
         const platform::Vec3 b = body->position();
@@ -27,7 +35,7 @@ void AiHandView::onTriggerEnter(platform::Collider& other) {
         body->addExplosionForce(6000, {b.x - 1.5f, b.y + 1.5f, b.z}, 10);
         if (auto* ball = body->gameObject().getComponent<BallView>()) {
             ball->onFire();
-            if (MainMenuView* menu = MainMenuView::get()) menu->showExpress(2);
+            if (MatchListener* l = match ? match->listener() : nullptr) l->onSmash(2);
             if (m_AiView) m_AiView->speedHand();
             AudioManager::PlayEffectAudio("impact", false, false);
             AudioManager::PlayEffectAudio("huanhu", false, false);

@@ -10,6 +10,9 @@ public:
     bool m_canHand = true;
     AiView* m_AiView = nullptr;  ///< its opponent (found above it when not set)
 
+    /// The strike rule, from the match's rule step: the ball met while the hand may strike.
+    void strike(platform::Collider& ball);
+
     void awake() override;
     void onTriggerEnter(platform::Collider& other) override;
 };

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "game/match/AiView.h"
-#include "game/match/MatchEffects.h"
+#include "game/match/MainGameView.h"
 #include "game/resources/AudioManager.h"
+#include "game/shell/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -15,14 +16,20 @@ void AiTopHandView::awake() {
 }
 
 void AiTopHandView::onTriggerEnter(platform::Collider& other) {
+    if (!other.gameObject().compareTag(Tags::kBall) || !m_AiView) return;
+    if (MainGameView* match = m_AiView->m_match.get()) match->report(rally::TopHandMet{nullptr, this, &other});
+}
+
+void AiTopHandView::passBall(platform::Collider& other) {
     platform::GameObject& obj = other.gameObject();
-    if (!obj.compareTag("ball") || !m_AiView || !m_AiView->m_isJump || !m_canPlay) return;
+    if (!m_AiView || !m_AiView->m_isJump || !m_canPlay) return;
+    MainGameView* match = m_AiView->m_match.get();
     m_canPlay = false;
     invoke("reSetPlay", 0.5f);
-    if (auto* eff = spawnMatchEffect("Prefab/effect/effect_ball", obj.transform().position(), 1.5f))
+    if (auto* eff = match ? match->spawnEffect("Prefab/effect/effect_ball", obj.transform().position(), 1.5f) : nullptr)
         eff->transform().setLocalEulerAngles({-43.959f, 90, -90});
     platform::Rigidbody* body = other.attachedRigidbody();
-    if (body && body->gameObject().compareTag("ball")) {
+    if (body && body->gameObject().compareTag(Tags::kBall)) {
         const float h = m_AiView->transform().localPosition().y;
         const float a = std::min(1.0f, std::max(0.0f, 5 - h) / 1.5f);
         platform::Random& rnd = platform::Random::shared();

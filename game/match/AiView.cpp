@@ -5,7 +5,6 @@
 #include "game/match/AiHandView.h"
 #include "game/match/BallView.h"
 #include "game/match/MainGameView.h"
-#include "game/match/MatchEffects.h"
 #include "game/shell/AppConst.h"
 #include "game/shell/GameManager.h"
 #include "platform/anim/Animator.h"
@@ -62,7 +61,7 @@ void AiView::DoInit() {
 }
 
 void AiView::loopAi() {
-    MainGameView* view = MainGameView::get();
+    MainGameView* view = m_match.get();
     BallView* ball = view ? view->m_ballView.get() : nullptr;
     if (!ball || !ball->m_body || !m_body) return;
     const float bx = ball->m_body->position().x;
@@ -78,18 +77,18 @@ void AiView::loopAi() {
 }
 
 void AiView::DoJump() {
-    MainGameView* view = MainGameView::get();
+    MainGameView* view = m_match.get();
     if (!view || !view->canPlay() || m_isJump || !m_body) return;
     crossFade(getSipJumpStr());
     m_isJump = true;
     m_body->addRelativeForce({0, 35, 0}, platform::ForceMode::VelocityChange);
-    spawnMatchEffect("Prefab/effect/effect_jump_ground", transform().position() + Vec3{0, -0.2f, -0.8f}, 1.5f);
+    view->spawnEffect("Prefab/effect/effect_jump_ground", transform().position() + Vec3{0, -0.2f, -0.8f}, 1.5f);
     // The model's swing: its jump raises the arm this long after take-off.
     if (m_handEventTime >= 0) invoke("DoHand", m_handEventTime);
 }
 
 void AiView::fixedUpdate() {
-    MainGameView* view = MainGameView::get();
+    MainGameView* view = m_match.get();
     if (!view || !view->canPlay() || !m_body) return;
     BallView* ball = view->m_ballView.get();
     if (!ball || !ball->m_body) return;
@@ -109,7 +108,7 @@ void AiView::fixedUpdate() {
 }
 
 void AiView::DoHand() {
-    MainGameView* view = MainGameView::get();
+    MainGameView* view = m_match.get();
     BallView* ball = view ? view->m_ballView.get() : nullptr;
     if (!view || !view->canPlay() || !ball || ball->transform().position().x < -0.5f) return;
     const int s = static_cast<int>(GameManager::Instance().getSkillTimes());

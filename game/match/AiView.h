@@ -7,6 +7,7 @@
 #include "game/match/CharacterStates.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class Animator;
@@ -16,6 +17,7 @@ struct PhysicsMaterial;
 }  // namespace platform
 
 class AiHandView;
+class MainGameView;
 
 class AiView : public platform::Component, public CharacterStates {
 public:
@@ -29,6 +31,8 @@ public:
     platform::Vec3 m_handInitPos{};
     float CrossfadeVal = 0.05f;
     std::shared_ptr<platform::PhysicsMaterial> m_skin;
+    /// The match that spawned this opponent; its hands reach the match through it.
+    platform::Ref<MainGameView> m_match;
     /// Model data: seconds into the jump at which the model's swing calls DoHand (the moment its
     /// "SJump" pose raises the arm); below 0 the model never swings.
     float m_handEventTime = -1.0f;

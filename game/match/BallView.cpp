@@ -1,12 +1,11 @@
 #include "game/match/BallView.h"
 
-#include "game/career/MainMenuView.h"
 #include "game/match/AiView.h"
 #include "game/match/MainGameView.h"
+#include "game/match/MatchListener.h"
 #include "game/match/PlayerView.h"
 #include "game/resources/AudioManager.h"
-#include "game/resources/ResourcesLoad.h"
-#include "platform/assets/Prefab.h"
+#include "game/shell/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -29,28 +28,12 @@ struct StrikeEffect {
 
 // Where the ball strikes the net and the arena, a small flash faces the surface it hit.
 constexpr StrikeEffect kStrikes[] = {
-    {"plattop", {0, 0.6f, 0}, 0.7f, {90, 0, 0}, 0.9f},
-    {"platleft", {-0.65f, 0, 0}, 0.5f, {0, 92, 0}, 0.7f},
-    {"platright", {0.65f, 0, 0}, 0.5f, {0, 88, 0}, 0.7f},
+    {Tags::kPlatTop, {0, 0.6f, 0}, 0.7f, {90, 0, 0}, 0.9f},
+    {Tags::kPlatLeft, {-0.65f, 0, 0}, 0.5f, {0, 92, 0}, 0.7f},
+    {Tags::kPlatRight, {0.65f, 0, 0}, 0.5f, {0, 88, 0}, 0.7f},
 };
 
-platform::Transform* effectContainer() {
-    MainGameView* view = MainGameView::get();
-    return view ? view->m_effBg : nullptr;
-}
-
-platform::GameObject* spawnEffect(const char* path) {
-    auto prefab = ResourcesLoad::Load<platform::Prefab>(path);
-    return prefab ? prefab->instantiate(effectContainer()) : nullptr;
-}
-
 }  // namespace
-
-Vec3 BallView::stepVelocity(Vec3 v) {
-    const float sq = v.sqrMagnitude();
-    if (sq > kMaxSqrSpeed) v = v * (kMaxSqrSpeed / sq);
-    return v + Vec3{0, kGravityStep, 0};
-}
 
 void BallView::awake() {
     if (!m_body) m_body = getComponent<platform::Rigidbody>();
@@ -61,7 +44,7 @@ void BallView::awake() {
 bool BallView::isBurning() const { return m_fireBall && m_fireBall->activeSelf(); }
 
 void BallView::reboundOffBody(const platform::Collision& collision) {
-    if (!collision.gameObject || !collision.gameObject->compareTag("ball") || !collision.rigidbody) return;
+    if (!collision.gameObject || !collision.gameObject->compareTag(Tags::kBall) || !collision.rigidbody) return;
     auto* ball = collision.gameObject->getComponent<BallView>();
     const bool burning = ball && ball->isBurning();
     collision.rigidbody->setVelocity(collision.rigidbody->velocity() * (burning ? 1.5f : 0.5f));
@@ -77,11 +60,11 @@ void BallView::starPlay() {
 
 void BallView::fixedUpdate() {
     if (!m_isStart || !m_body) return;
+    // The flight rule (stepVelocity) on the body: the gravity lands in this step's physics, the
+    // fold is on the velocity the step starts from.
     m_body->addForce({0, kGravityStep, 0}, platform::ForceMode::VelocityChange);
-    // Fold back excessive speed: the faster the ball, the slower it comes out.
     const Vec3 v = m_body->velocity();
-    const float sq = v.sqrMagnitude();
-    if (sq > kMaxSqrSpeed) m_body->setVelocity(v * (kMaxSqrSpeed / sq));
+    if (v.sqrMagnitude() > kMaxSqrSpeed) m_body->setVelocity(foldSpeed(v));
 }
 
 void BallView::loopTimes() {
@@ -89,7 +72,7 @@ void BallView::loopTimes() {
     if (m_body->velocity().sqrMagnitude() < kSlowSqrSpeed) {
         if (++m_minSpeedTimes >= kSlowChecks) {
             cancelInvoke("loopTimes");
-            if (MainGameView* view = MainGameView::get()) view->downBall(&transform());
+            if (MainGameView* match = m_match.get()) match->report(rally::BallDown{&gameObject()});
         }
     } else {
         m_minSpeedTimes = 0;
@@ -103,10 +86,11 @@ void BallView::onFire() {
     invoke("setEf", 0.3f);
     invoke("endFire", 2.0f);
     AudioManager::PlayEffectAudio("fireball", false, false);
-    if (MainMenuView* menu = MainMenuView::get()) menu->changeView();
-    if (MainGameView* view = MainGameView::get()) {
-        if (auto* p = view->m_PlayerView.get()) p->startFire();
-        if (auto* a = view->m_aiView.get()) a->startFire();
+    MainGameView* match = m_match.get();
+    if (MatchListener* l = match ? match->listener() : nullptr) l->onBallFire();
+    if (match) {
+        if (auto* p = match->m_PlayerView.get()) p->startFire();
+        if (auto* a = match->m_aiView.get()) a->startFire();
     }
     if (m_skin) m_skin->bounciness = 1;
 }
@@ -118,23 +102,24 @@ void BallView::endFire() {
     m_isEf = false;
     if (m_norBall) m_norBall->setActive(true);
     if (m_fireBall) m_fireBall->setActive(false);
-    if (MainGameView* view = MainGameView::get()) {
-        if (auto* p = view->m_PlayerView.get()) p->endFire();
-        if (auto* a = view->m_aiView.get()) a->endFire();
+    if (MainGameView* match = m_match.get()) {
+        if (auto* p = match->m_PlayerView.get()) p->endFire();
+        if (auto* a = match->m_aiView.get()) a->endFire();
     }
     if (m_skin) m_skin->bounciness = 0;
 }
 
 void BallView::onCollisionEnter(const platform::Collision& collision) {
     if (!collision.gameObject) return;
+    MainGameView* match = m_match.get();
+    if (!match) return;  // no rally, no effects
     const std::string& tag = collision.gameObject->tag();
     const Vec3 at = transform().position();
     for (const StrikeEffect& s : kStrikes) {
         if (tag != s.tag) continue;
-        platform::GameObject* eff = spawnEffect("Prefab/effect/HitEff");
+        platform::GameObject* eff = match->spawnEffect("Prefab/effect/HitEff", at + s.offset, 0);
         if (!eff) return;
         platform::Transform& t = eff->transform();
-        t.setPosition(at + s.offset);
         t.setLocalScale({s.scale, s.scale, s.scale});
         t.setLocalEulerAngles(s.rotation);
         platform::tween::scale(t, s.grow, 0.5f);
@@ -145,19 +130,16 @@ void BallView::onCollisionEnter(const platform::Collision& collision) {
         }
         return;
     }
-    if (tag == "Ai" && isBurning() && m_isEf) {
+    if (tag == Tags::kAi && isBurning() && m_isEf) {
         m_isEf = false;  // one blast per smash
         if (!m_body || m_body->velocity().sqrMagnitude() <= 100) return;
-        MainGameView* view = MainGameView::get();
-        if (view) view->showSuperView();
-        platform::GameObject* blast = spawnEffect("Prefab/effect/effect_groundblast");
+        match->showSuperView();
+        platform::GameObject* blast = match->spawnEffect("Prefab/effect/effect_groundblast", at, 0);
         if (!blast) return;
-        blast->transform().setLocalScale({1, 1, 1});
-        blast->transform().setPosition(at);
-        if (auto* ps = blast->getComponentInChildren<platform::ParticleSystem>(); ps && view && view->m_planeWall) {
+        if (auto* ps = blast->getComponentInChildren<platform::ParticleSystem>(); ps && match->m_planeWall) {
             ps->collideWithPlane = true;
-            ps->planePoint = view->m_planeWall->position();
-            ps->planeNormal = view->m_planeWall->up();
+            ps->planePoint = match->m_planeWall->position();
+            ps->planeNormal = match->m_planeWall->up();
         }
     }
 }

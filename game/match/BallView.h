@@ -4,12 +4,15 @@
 #include <memory>
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class Rigidbody;
 class GameObject;
 struct PhysicsMaterial;
 }  // namespace platform
+
+class MainGameView;
 
 class BallView : public platform::Component {
 public:
@@ -25,6 +28,8 @@ public:
     std::shared_ptr<platform::PhysicsMaterial> m_skin;  ///< the sphere collider's material
     bool m_isEf = false;  ///< first 0.3 s of a fire ball: a hit on the opponent makes a ground blast
     int m_minSpeedTimes = 0;
+    /// The match that spawned this ball; it hears the ball's reports.
+    platform::Ref<MainGameView> m_match;
 
     void starPlay();
     void onFire();
@@ -39,8 +44,17 @@ public:
     void onCollisionEnter(const platform::Collision& collision) override;
     const platform::MethodTable& methods() const override;
 
-    /// One step of the ball's own rule (gravity, then the fold), on a velocity.
-    static platform::Vec3 stepVelocity(platform::Vec3 v);
+    /// The ball's flight rule, the one copy the ball, the bot and the match statistics share. Each
+    /// fixed step the ball adds kGravityStep to its velocity and folds excessive speed back; the
+    /// gravity is a velocity change the body applies in its step, so the fold acts on the velocity
+    /// before it: one step is foldSpeed, then the gravity.
+    static platform::Vec3 stepVelocity(platform::Vec3 v) { return foldSpeed(v) + platform::Vec3{0, kGravityStep, 0}; }
+    /// Above the squared speed kMaxSqrSpeed the velocity is scaled by kMaxSqrSpeed over it: the
+    /// faster the ball, the slower it comes out (speed 40 leaves at 25).
+    static platform::Vec3 foldSpeed(platform::Vec3 v) {
+        const float sq = v.sqrMagnitude();
+        return sq > kMaxSqrSpeed ? v * (kMaxSqrSpeed / sq) : v;
+    }
     /// A ball in play hitting a character's body leaves at half its speed, or one and a half
     /// times it while burning; both characters' bodies call this on contact.
     static void reboundOffBody(const platform::Collision& collision);

@@ -4,15 +4,18 @@
 #include <cmath>
 
 #include "game/ads/AndroidControl.h"
-#include "game/career/MainMenuView.h"
-#include "game/career/PublicView.h"
-#include "game/economy/FailView.h"
-#include "game/economy/WinView.h"
+#include "game/match/AiHandView.h"
+#include "game/match/AiTopHandView.h"
 #include "game/match/AiView.h"
 #include "game/match/BallView.h"
 #include "game/match/MatchConsole.h"
+#include "game/match/MatchListener.h"
 #include "game/match/PauseView.h"
+#include "game/match/PlayerHandView.h"
+#include "game/match/PlayerTopHandView.h"
 #include "game/match/PlayerView.h"
+#include "game/match/ResultScreen.h"
+#include "game/match/WallFwView.h"
 #include "game/match/rg_CameraOrbit.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
@@ -23,7 +26,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
@@ -60,9 +63,11 @@ void setPicture(platform::SpriteRenderer* renderer, const std::string& path) {
 
 }  // namespace
 
-MainGameView* MainGameView::get() {
-    if (MainMenuView* menu = MainMenuView::get(); menu && menu->m_MainGameView) return menu->m_MainGameView;
-    return s_live.get();
+MainGameView* MainGameView::get() { return s_live.get(); }
+
+void MainGameView::setListener(MatchListener* listener, platform::Object* owner) {
+    m_listener = listener;
+    m_listenerOwner = owner;
 }
 
 std::string MainGameView::ballPath(int n) {
@@ -77,10 +82,90 @@ int MainGameView::aiModel(int k) {
 void MainGameView::awake() {
     s_live = this;
     match::registerMatchConsole();
+    m_ruleHook = gameObject().engine().addHook(platform::Phase::PhysicsStep, [this] { applyRules(); }, kRuleStepOrder);
 }
 
 void MainGameView::onDestroy() {
     if (s_live.get() == this) s_live = nullptr;
+    gameObject().engine().removeHook(m_ruleHook);
+}
+
+// ---- the rule step ------------------------------------------------------------------------
+
+void MainGameView::report(rally::Event event) {
+    m_events.push_back(std::move(event));
+    if (!gameObject().engine().clock().inFixedStep) applyRules();
+}
+
+void MainGameView::applyRules() {
+    if (m_events.empty()) return;
+    // What applying reports in turn is applied after these, in the next step.
+    std::vector<rally::Event> events;
+    events.swap(m_events);
+    for (rally::Event& event : events) {
+        try {
+            applyOne(event);
+        } catch (const std::exception& e) {
+            Log::error(platform::strCat("MainGameView.applyRules failed: ", e.what()));
+        }
+    }
+}
+
+void MainGameView::applyOne(rally::Event& event) {
+    // How a rally ends: the ball down on the floor or at rest, decided by its side of the net
+    // (a second report of the same rally changes nothing), or the player's second smash (the
+    // point a second later, and no floor contact scores meanwhile).
+    if (auto* down = std::get_if<rally::BallDown>(&event)) {
+        if (auto* ball = down->ball.get()) downBall(&ball->transform());
+    } else if (std::holds_alternative<rally::SmashWin>(event)) {
+        smashWin();
+    }
+    // How it is played: jumps end on the floor, limit volumes stop the running, the hands pass,
+    // catch and strike the ball.
+    else if (auto* landed = std::get_if<rally::Landed>(&event)) {
+        if (auto* p = landed->player.get()) {
+            p->m_isJump = false;
+            p->DoDown();
+        }
+        if (auto* a = landed->ai.get()) a->m_isJump = false;
+    } else if (auto* limit = std::get_if<rally::LimitCrossed>(&event)) {
+        WallFwView* volume = limit->volume.get();
+        platform::Collider* character = limit->character.get();
+        if (volume && character) volume->setFlag(*character, !limit->entered, limit->entered);
+    } else if (auto* smash = std::get_if<rally::SmashHandMet>(&event)) {
+        if (PlayerHandView* hand = smash->hand.get()) {
+            if (!smash->entered)
+                hand->ballLeft();
+            else if (platform::Collider* ball = smash->ball.get())
+                hand->ballEntered(*ball);
+        }
+    } else if (auto* top = std::get_if<rally::TopHandMet>(&event)) {
+        platform::Collider* ball = top->ball.get();
+        if (!ball) return;
+        if (PlayerTopHandView* hand = top->player.get()) hand->passBall(*ball);
+        if (AiTopHandView* hand = top->ai.get()) hand->passBall(*ball);
+    } else if (auto* aiHand = std::get_if<rally::AiHandMet>(&event)) {
+        AiHandView* hand = aiHand->hand.get();
+        platform::Collider* ball = aiHand->ball.get();
+        if (hand && ball) hand->strike(*ball);
+    }
+}
+
+platform::GameObject* MainGameView::spawnEffect(const char* path, platform::Vec3 at, float life) {
+    platform::GameObject* eff = spawn(path, m_effBg);
+    if (!eff) return nullptr;
+    eff->transform().setPosition(at);
+    eff->transform().setLocalScale({1, 1, 1});
+    if (life > 0) {
+        platform::Ref<platform::GameObject> ref(eff);
+        platform::tween::sequence().setTarget(*eff).appendInterval(life).appendCallback([ref] {
+            if (auto* e = ref.get()) {
+                e->transform().setParent(nullptr);
+                platform::destroy(e);
+            }
+        });
+    }
+    return eff;
 }
 
 // ---- idle set-up --------------------------------------------------------------------------
@@ -151,6 +236,7 @@ void MainGameView::addBall() {
         if (point) ball->transform().setPosition(point->position());
         ball->transform().setLocalScale({1, 1, 1});
         m_ballView = ball->getComponentInChildren<BallView>(true);
+        if (auto* b = m_ballView.get()) b->m_match = this;
     }
     m_isDown = false;
 }
@@ -166,7 +252,10 @@ void MainGameView::addPlayer() {
     obj->transform().setLocalScale({1, 1, 1});
     obj->transform().setLocalEulerAngles({0, -15, 0});
     m_PlayerView = obj->getComponentInChildren<PlayerView>(true);
-    if (auto* p = m_PlayerView.get()) p->DoInit();
+    if (auto* p = m_PlayerView.get()) {
+        p->m_match = this;
+        p->DoInit();
+    }
 }
 
 void MainGameView::addAi() {
@@ -182,7 +271,10 @@ void MainGameView::addAi() {
     obj->transform().setLocalScale({1, 1, 1});
     obj->transform().setLocalEulerAngles({0, 10, 0});
     m_aiView = obj->getComponentInChildren<AiView>(true);
-    if (auto* a = m_aiView.get()) a->DoInit();
+    if (auto* a = m_aiView.get()) {
+        a->m_match = this;
+        a->DoInit();
+    }
 }
 
 bool MainGameView::canPlay() const { return !m_isEnd && m_isStartGame && !m_isDown; }
@@ -225,9 +317,8 @@ void MainGameView::playStartEff() {
 }
 
 void MainGameView::playEf() {
-    MainMenuView* menu = MainMenuView::get();
-    if (menu && menu->m_PublicView)
-        menu->m_PublicView->playEf();
+    if (MatchListener* l = listener())
+        l->onMatchStart();
     else
         Log::once(LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
     m_pauseBtnSlide.play(m_LeftBtn1, -200, 0.6f);
@@ -305,7 +396,7 @@ void MainGameView::actOnAnswer(int answer) {
         endGame(true);
     } else if (answer == 2) {
         endGame(false);
-        if (MainMenuView* menu = MainMenuView::get()) menu->showFailExpress(1);
+        if (MatchListener* l = listener()) l->onMatchLost(true);
     } else {
         m_isEnd = true;
         invoke("nextRound", 2);
@@ -374,14 +465,8 @@ void MainGameView::endGame(bool isWin) {
         MainGameView* v = self.get();
         if (!v) return;
         Log::info(platform::strCat("MainGameView: match ", isWin ? "won" : "lost", ", ", coins, " coins offered"));
-        if (isWin && v->m_winView) {
-            v->m_winView->m_gameMode = v->m_gameMode;
-            v->m_winView->m_coins = coins;
-            v->m_winView->showView();
-        } else if (!isWin && v->m_failView) {
-            v->m_failView->m_gameMode = v->m_gameMode;
-            v->m_failView->m_coins = coins;
-            v->m_failView->showView();
+        if (ResultScreen* screen = isWin ? v->m_winView : v->m_failView) {
+            screen->showResult(v->m_gameMode, coins);
         } else {
             // Without its screen the match simply ends here.
             Log::info("MainGameView: no result screen");
@@ -394,7 +479,7 @@ void MainGameView::endGame(bool isWin) {
         if (ai) ai->doFail();
         cameraHome();
         if (m_rg_CameraOrbit) m_rg_CameraOrbit->DoRotateWin();
-        if (MainMenuView* menu = MainMenuView::get()) setShown(menu->m_winEf, true);
+        if (MatchListener* l = listener()) l->onMatchWon();
     } else {
         if (player) player->doFail();
         if (ai) ai->doWin();
@@ -406,7 +491,7 @@ void MainGameView::saveGame() {
     gm.m_aiPoint = std::max(0, gm.m_aiPoint - 1);
     m_matchDecided = false;
     nextRound();
-    if (MainMenuView* menu = MainMenuView::get()) menu->showFailExpress(0);
+    if (MatchListener* l = listener()) l->onMatchLost(false);
 }
 
 // ---- input and displays -------------------------------------------------------------------
@@ -438,21 +523,16 @@ void MainGameView::TapToStart(bool start) {
 }
 
 void MainGameView::onTouchEnter() {
+    // The one way a tap reaches the match: it lets a frozen game run (but for a tap beside the
+    // pause dialog's buttons: only the dialog's exits resume), and it jumps.
+    if (!pauseShown()) TapToStart(true);
     if (auto* p = m_PlayerView.get()) p->DoJump();
 }
 
 void MainGameView::update() {
-    platform::Input& input = platform::Input::get();
-    // While the dialog is shown the press is its own (it closes itself), and a tap beside its
-    // buttons must not start the rally again under it: only its exits resume.
+    // While the dialog is shown the back key is its own (it closes itself).
     if (pauseShown()) return;
-    if (!m_matchDecided && BackKey::take()) {
-        clickPause();
-        return;
-    }
-    const auto& touches = input.touches();
-    if (input.getMouseButtonDown(0) || (!touches.empty() && touches.front().phase == platform::TouchPhase::Began))
-        TapToStart(true);
+    if (!m_matchDecided && BackKey::take()) clickPause();
 }
 
 void MainGameView::removeAllChild(platform::Transform* container) {

@@ -3,9 +3,14 @@
 // next rally and ends the match at 3 points. One long-lived object of the main scene; the menu
 // switches it on for a match and keeps it as the idle backdrop otherwise.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "game/match/RallyEvents.h"
 #include "game/shell/SlideIn.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace platform {
@@ -21,10 +26,9 @@ class BallView;
 class PlayerView;
 class AiView;
 class rg_CameraOrbit;
-// Screens of the result and pause flow (empty references are checked).
-class WinView;
-class FailView;
+class MatchListener;
 class PauseView;
+class ResultScreen;
 
 class MainGameView : public platform::Component {
 public:
@@ -66,9 +70,9 @@ public:
     platform::Text* m_vsLeftTxt = nullptr;   ///< the opponent's name
     platform::Text* m_vsRightTxt = nullptr;  ///< text set by the scene
 
-    // Screens.
-    WinView* m_winView = nullptr;
-    FailView* m_failView = nullptr;
+    // Screens (empty references are checked): the win and loss screens live a layer up.
+    ResultScreen* m_winView = nullptr;
+    ResultScreen* m_failView = nullptr;
     PauseView* m_PauseView = nullptr;
 
     // Court scenery.
@@ -99,8 +103,30 @@ public:
     platform::Transform* m_LeftBtn1 = nullptr;
     platform::GameObject* m_tapToStartBtn = nullptr;
 
-    /// The match view everyone reaches: the menu's, else the live one.
+    /// The live match view (the one made last), for the screens, the console and the bot; the
+    /// ball, the characters and their hands hold the match that spawned them instead.
     static MainGameView* get();
+
+    /// Who hears what the match tells the screens around it (the menu); `owner` is the object the
+    /// listener lives on, so a destroyed one is never called.
+    void setListener(MatchListener* listener, platform::Object* owner);
+    MatchListener* listener() const { return m_listenerOwner.get() ? m_listener : nullptr; }
+
+    /// The court, the ball and the characters report here (see RallyEvents.h): during a fixed step
+    /// the report waits for applyRules after the physics step; from outside a step it is applied
+    /// at once.
+    void report(rally::Event event);
+    /// The rule step, once per fixed step after the physics step and its contacts: every report in
+    /// the order it came, turned into the rally's rules. Every way a rally can end is here.
+    void applyRules();
+    /// The rule step runs after the physics world's own step and before anything that watches the
+    /// state a step leaves (the match statistics).
+    static constexpr int kRuleStepOrder = 50;
+
+    /// Creates the effect at `path` under the effect container at world position `at`, scale 1,
+    /// and removes it after `life` seconds (never when `life` is 0 or less). nullptr when the path
+    /// names nothing.
+    platform::GameObject* spawnEffect(const char* path, platform::Vec3 at, float life);
 
     // Operations for other screens and the scene.
     void initGameView();
@@ -152,6 +178,12 @@ public:
     const platform::MethodTable& methods() const override;
 
 private:
+    void applyOne(rally::Event& event);
+    std::vector<rally::Event> m_events;
+    std::uint64_t m_ruleHook = 0;
+    MatchListener* m_listener = nullptr;
+    platform::Ref<platform::Object> m_listenerOwner;
+
     void scoreRally(bool playerScores, bool crowdSound);
     void actOnAnswer(int answer);
     void setUp();

@@ -1,7 +1,9 @@
 #include "game/match/PauseView.h"
 
-#include "game/economy/LaterScreens.h"
+#include "game/ads/AndroidControl.h"
 #include "game/match/MainGameView.h"
+#include "game/match/MatchExits.h"
+#include "game/services/PlayReports.h"
 #include "game/shell/BackKey.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -11,6 +13,8 @@ namespace {
 void setShown(platform::GameObject* go, bool on) {
     if (go) go->setActive(on);
 }
+
+void useTools(const char* event) { AndroidControl::Instance().CallAndroidUseToolsFunc("UseTools", event); }
 }  // namespace
 
 void PauseView::showView() {
@@ -41,7 +45,7 @@ void PauseView::dropPendingResult() {
 }
 
 void PauseView::clickRestart() {
-    LaterScreens::reportGamePlayed();
+    PlayReports::gamePlayed();
     resumeAndHide();
     dropPendingResult();
     if (auto* match = MainGameView::get()) {
@@ -55,18 +59,18 @@ void PauseView::clickRestart() {
 void PauseView::clickQuite() {
     resumeAndHide();
     dropPendingResult();
-    LaterScreens::leaveMatch();
-    LaterScreens::menu("showView");
-    LaterScreens::useTools("主页插屏");
+    MatchExits::leaveMatch();
+    MatchExits::showMenu();
+    useTools("主页插屏");
 }
 
 void PauseView::clickGiveUp() {
     resumeAndHide();
     dropPendingResult();
-    LaterScreens::leaveMatch();
-    LaterScreens::menu("showView");
-    LaterScreens::cupResult(false);
-    LaterScreens::useTools("杯赛放弃插屏");
+    MatchExits::leaveMatch();
+    MatchExits::showMenu();
+    MatchExits::cupResult(false);
+    useTools("杯赛放弃插屏");
 }
 
 void PauseView::playEf() {

@@ -1,14 +1,13 @@
 #include "game/match/PlayerHandView.h"
 
 #include "game/ads/AndroidControl.h"
-#include "game/career/MainMenuView.h"
 #include "game/match/BallView.h"
-#include "game/match/CameraShark.h"
 #include "game/match/MainGameView.h"
-#include "game/match/MatchEffects.h"
+#include "game/match/MatchListener.h"
 #include "game/match/PlayerView.h"
 #include "game/match/rg_CameraOrbit.h"
 #include "game/resources/AudioManager.h"
+#include "game/shell/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -44,8 +43,9 @@ void PlayerHandView::handBall() {
         body->addExplosionForce(6000, {b.x + 0.6f, b.y + 0.4f + 0.2f * r, b.z}, 10);
     }
     ball->onFire();
-    MainMenuView* menu = MainMenuView::get();
-    if (menu) menu->showExpress(1);
+    MainGameView* match = player ? player->m_match.get() : nullptr;
+    MatchListener* listener = match ? match->listener() : nullptr;
+    if (listener) listener->onSmash(1);
     if (player) player->speedHand();
     AudioManager::PlayEffectAudio("impact", false, false);
     AudioManager::PlayEffectAudio("huanhu", false, false);
@@ -56,20 +56,34 @@ void PlayerHandView::handBall() {
     }
     AndroidControl::Instance().PlayShock(100);
     m_Ball = nullptr;
-    if (menu && menu->m_CameraShark) menu->m_CameraShark->doShark();
+    if (listener) listener->onSmashShake();
 }
 
 void PlayerHandView::HandWin() {
-    MainGameView* view = MainGameView::get();
     PlayerView* player = owner();
-    if (player) spawnMatchEffect("Prefab/effect/effect_slowmotionblast", player->transform().position(), 0);
-    if (view && view->m_rg_CameraOrbit) view->m_rg_CameraOrbit->DoRotateCenter();
-    if (view) view->smashWin();
+    MainGameView* match = player ? player->m_match.get() : nullptr;
+    if (!match) return;
+    match->spawnEffect("Prefab/effect/effect_slowmotionblast", player->transform().position(), 0);
+    if (match->m_rg_CameraOrbit) match->m_rg_CameraOrbit->DoRotateCenter();
+    match->report(rally::SmashWin{});
 }
 
 void PlayerHandView::onTriggerEnter(platform::Collider& other) {
+    if (!other.gameObject().compareTag(Tags::kBall)) return;
+    PlayerView* player = owner();
+    if (MainGameView* match = player ? player->m_match.get() : nullptr)
+        match->report(rally::SmashHandMet{this, &other, true});
+}
+
+void PlayerHandView::onTriggerExit(platform::Collider& other) {
+    if (!other.gameObject().compareTag(Tags::kBall)) return;
+    PlayerView* player = owner();
+    if (MainGameView* match = player ? player->m_match.get() : nullptr)
+        match->report(rally::SmashHandMet{this, &other, false});
+}
+
+void PlayerHandView::ballEntered(platform::Collider& other) {
     platform::GameObject& obj = other.gameObject();
-    if (!obj.compareTag("ball")) return;
     auto* ball = obj.getComponentInParent<BallView>();
     if (!ball) return;
     if (m_canHand) {
@@ -87,8 +101,7 @@ void PlayerHandView::onTriggerEnter(platform::Collider& other) {
     }
 }
 
-void PlayerHandView::onTriggerExit(platform::Collider& other) {
-    if (!other.gameObject().compareTag("ball")) return;
+void PlayerHandView::ballLeft() {
     m_canHand = false;
     m_Ball = nullptr;
 }

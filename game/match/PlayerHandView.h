@@ -16,6 +16,11 @@ public:
 
     void handBall();
     void HandWin();
+    /// The catch rules, from the match's rule step: a ball entering the open hand is drawn into
+    /// it; one entering between the strike and the close is struck at once.
+    void ballEntered(platform::Collider& ball);
+    /// A ball leaving the hand ends the catch.
+    void ballLeft();
 
     void awake() override;
     void onTriggerEnter(platform::Collider& other) override;

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "game/ads/AndroidControl.h"
-#include "game/match/MatchEffects.h"
+#include "game/match/MainGameView.h"
 #include "game/match/PlayerView.h"
 #include "game/resources/AudioManager.h"
+#include "game/shell/Tags.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
@@ -16,15 +17,21 @@ void PlayerTopHandView::awake() {
 }
 
 void PlayerTopHandView::onTriggerEnter(platform::Collider& other) {
+    if (!other.gameObject().compareTag(Tags::kBall) || !m_PlayerView) return;
+    if (MainGameView* match = m_PlayerView->m_match.get()) match->report(rally::TopHandMet{this, nullptr, &other});
+}
+
+void PlayerTopHandView::passBall(platform::Collider& other) {
     platform::GameObject& obj = other.gameObject();
-    if (!obj.compareTag("ball") || !m_PlayerView || !m_PlayerView->m_isJump || !m_canPlay) return;
+    if (!m_PlayerView || !m_PlayerView->m_isJump || !m_canPlay) return;
+    MainGameView* match = m_PlayerView->m_match.get();
     m_canPlay = false;
     invoke("reSetPlay", 0.5f);
     const platform::Vec3 at = obj.transform().position();
-    if (auto* eff = spawnMatchEffect("Prefab/effect/effect_ball", at, 1.5f))
+    if (auto* eff = match ? match->spawnEffect("Prefab/effect/effect_ball", at, 1.5f) : nullptr)
         eff->transform().setLocalEulerAngles({-127.418f, 90, -90});
     platform::Rigidbody* body = other.attachedRigidbody();
-    if (body && body->gameObject().compareTag("ball")) {
+    if (body && body->gameObject().compareTag(Tags::kBall)) {
         // Full strength up to head height 3.5, fading to nothing at 5.
         const float h = m_PlayerView->transform().localPosition().y;
         const float a = std::min(1.0f, std::max(0.0f, 5 - h) / 1.5f);

@@ -12,6 +12,9 @@ public:
 
     void reSetPlay() { m_canPlay = true; }
 
+    /// The pass rule, from the match's rule step: a ball met while the character is in the air.
+    void passBall(platform::Collider& ball);
+
     void awake() override;
     void onTriggerEnter(platform::Collider& other) override;
     const platform::MethodTable& methods() const override;

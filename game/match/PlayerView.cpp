@@ -5,12 +5,9 @@
 
 #include "game/match/BallView.h"
 #include "game/match/MainGameView.h"
-#include "game/match/MatchEffects.h"
 #include "game/match/PlayerHandView.h"
 #include "game/match/rg_CameraOrbit.h"
-#include "game/resources/ResourcesLoad.h"
 #include "platform/anim/Animator.h"
-#include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -56,7 +53,7 @@ void PlayerView::EndInit() {
 }
 
 void PlayerView::DoJump() {
-    MainGameView* view = MainGameView::get();
+    MainGameView* view = m_match.get();
     if (!view || !view->canPlay() || m_isJump || !m_body) return;
     m_isDoPlay = true;
     m_isJump = true;
@@ -70,13 +67,12 @@ void PlayerView::DoJump() {
         m_body->addRelativeForce({0, 40, 0}, platform::ForceMode::VelocityChange);
         crossFade(getSipJumpStr());
     }
-    spawnMatchEffect("Prefab/effect/effect_jump_ground", transform().position() + Vec3{0, -0.2f, -0.8f},
-                                   1.5f);
+    view->spawnEffect("Prefab/effect/effect_jump_ground", transform().position() + Vec3{0, -0.2f, -0.8f}, 1.5f);
     if (view->m_rg_CameraOrbit) view->m_rg_CameraOrbit->DoShake();
 }
 
 void PlayerView::fixedUpdate() {
-    MainGameView* view = MainGameView::get();
+    MainGameView* view = m_match.get();
     if (!view || !view->canPlay() || !m_body) return;
     BallView* ball = view->m_ballView.get();
     if (!ball || !ball->m_body) return;
@@ -95,7 +91,7 @@ void PlayerView::fixedUpdate() {
 }
 
 void PlayerView::DoHand() {
-    MainGameView* view = MainGameView::get();
+    MainGameView* view = m_match.get();
     if (!view || !view->canPlay()) return;
     platform::Ref<PlayerView> self(this);
     platform::tween::sequence()

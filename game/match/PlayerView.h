@@ -7,6 +7,7 @@
 #include "game/match/CharacterStates.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class Animator;
@@ -17,6 +18,7 @@ struct PhysicsMaterial;
 }  // namespace platform
 
 class PlayerHandView;
+class MainGameView;
 
 class PlayerView : public platform::Component, public CharacterStates {
 public:
@@ -34,6 +36,8 @@ public:
     int m_handNum = 0;
     bool m_isCanHand = false;
     std::shared_ptr<platform::PhysicsMaterial> m_skin;
+    /// The match that spawned this character; its hands reach the match through it.
+    platform::Ref<MainGameView> m_match;
 
     static constexpr float m_minVal = 0.05f;  ///< dead zone of the running rule
     static constexpr float m_maxVal = 0.2f;   ///< cap of the running rule

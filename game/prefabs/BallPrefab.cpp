@@ -7,7 +7,7 @@
 
 #include "game/match/BallView.h"
 #include "game/prefabs/ModelKit.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

@@ -12,7 +12,7 @@
 #include "game/match/PlayerTopHandView.h"
 #include "game/match/PlayerView.h"
 #include "game/prefabs/ModelKit.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/prefabs/ModelKit.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"

@@ -9,7 +9,7 @@
 #include "game/match/PlantView.h"
 #include "game/match/WallFwView.h"
 #include "game/prefabs/ModelKit.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"

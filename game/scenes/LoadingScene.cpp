@@ -1,7 +1,8 @@
 // The loading scene: the persistent start-up objects and the splash that holds three seconds.
 #include "game/ads/AdmobManager.h"
+#include "game/economy/MissionManager.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "platform/assets/Resources.h"
 #include "platform/ui/UiView.h"
 #include "game/shell/LoadView.h"
@@ -23,6 +24,8 @@ void buildLoading() {
     auto* splash = canvas("LoadCanvas", 0);
     splash->addComponent<platform::UiView>()->setViewName("LoadView");
     auto* view = splash->addComponent<LoadView>();
+    // The first read of the save record, and the daily missions reset for a new day.
+    view->m_onStart = [] { MissionManager::Instance().initDay(); };
     image(*fill(*splash, "Backdrop"), "Night", palette::kNight, anchor::kCenter, {}, {1280, 720});
     image(*splash, "Court", palette::kPanel, anchor::kBottom, {0, 120}, {1280, 240});
     image(*splash, "Ball", palette::kWhite, anchor::kCenter, {0, 150}, {90, 90},

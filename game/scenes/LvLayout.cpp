@@ -3,7 +3,7 @@
 #include "game/career/LvView.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/scenes/CareerLayouts.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"

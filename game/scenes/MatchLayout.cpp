@@ -9,8 +9,8 @@
 #include "game/match/rg_CameraOrbit.h"
 #include "game/prefabs/ModelKit.h"
 #include "game/scenes/CourtBuild.h"
-#include "game/scenes/MatchTuning.h"
-#include "game/scenes/UiBuild.h"
+#include "game/prefabs/MatchTuning.h"
+#include "game/shell/UiBuild.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -149,7 +149,8 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     auto* promptBack = prompt->addComponent<platform::Image>();
     promptBack->setColor(Color(0.08f, 0.10f, 0.20f, 0.7f));
     promptBack->setRaycastTarget(false);
-    text(*prompt, "Label", "TAP TO START", 48, palette::kSun, anchor::kCenter, {}, {520, 90});
+    // The tap goes through to the touch area beneath, the one way it reaches the match.
+    text(*prompt, "Label", "TAP TO START", 48, palette::kSun, anchor::kCenter, {}, {520, 90})->setRaycastTarget(false);
     prompt->setActive(false);
     match.m_tapToStartBtn = prompt;
 

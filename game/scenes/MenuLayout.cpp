@@ -8,7 +8,7 @@
 #include "game/match/MainGameView.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/scenes/CareerLayouts.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

@@ -7,7 +7,7 @@
 #include "game/match/MainGameView.h"
 #include "game/match/PauseView.h"
 #include "game/resources/ResourcesLoad.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"

@@ -1,16 +1,12 @@
 #include "game/shell/GameConsole.h"
 
-#include "game/services/SaveDataManager.h"
-#include "game/ads/AndroidControl.h"
-#include "game/economy/MissionManager.h"
 #include "game/services/LocalDataManager.h"
+#include "game/services/SaveDataManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/SceneManager.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "platform/sdk/ads/AdNetwork.h"
-#include "platform/sdk/host/HostApp.h"
 
 namespace game {
 
@@ -56,27 +52,13 @@ bool setRecordField(std::string_view path, std::string_view value, std::string& 
     return true;
 }
 
-namespace {
-template <class T>
-void reachable() {
-    // The console may ask a manager before the game first uses it; it is then made as the game
-    // would make it.
-    platform::Automation::addInstance(platform::shortTypeName(typeid(T)),
-                                      [] { return static_cast<platform::Exposed*>(&T::Instance()); });
-}
-}  // namespace
-
 void registerConsole() {
     static bool done = false;
     if (done) return;
     done = true;
-    platform::HostApp::registerAutomation();
-    platform::ads::registerAdsAutomation();
-    reachable<AndroidControl>();
     reachable<GameManager>();
     reachable<SaveDataManager>();
     reachable<LocalDataManager>();
-    reachable<MissionManager>();
     reachable<SceneManager>();
     platform::Automation::addDumpSection("state", [] {
         auto& save = SaveDataManager::Instance();

@@ -4,8 +4,19 @@
 
 #include <string>
 #include <string_view>
+#include <typeinfo>
+
+#include "platform/core/Automation.h"
 
 namespace game {
+
+/// Lets `call T.method` reach the manager T even before the game first uses it; it is then made
+/// as the game would make it.
+template <class T>
+void reachable() {
+    platform::Automation::addInstance(platform::shortTypeName(typeid(T)),
+                                      [] { return static_cast<platform::Exposed*>(&T::Instance()); });
+}
 
 /// Registers the dump sections and setters (once per process).
 void registerConsole();

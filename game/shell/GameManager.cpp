@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "game/economy/MissionManager.h"
 #include "game/services/SaveDataManager.h"
 #include "game/shell/AppConst.h"
 #include "game/shell/EventsMgr.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/GameSounds.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -97,11 +97,11 @@ std::string GameManager::changeValToStr(std::int64_t val) const {
 
 bool GameManager::addCoins(int vals) {
     if (!enableCoins(vals)) {
-        Engine::EventsMgr::Instance().TriggerEvent("Tips_Reflush");
+        Engine::EventsMgr::Instance().TriggerEvent(GameEvents::kTipsReflush);
         return false;
     }
     m_UserInfo->m_coins += vals;
-    Engine::EventsMgr::Instance().TriggerEvent("Diamond_Reflush");
+    Engine::EventsMgr::Instance().TriggerEvent(GameEvents::kDiamondReflush);
     GameSounds::playEffect("claim");
     return true;
 }
@@ -146,18 +146,7 @@ bool GameManager::canBuy() const {
     return false;
 }
 
-bool GameManager::canMission() const {
-    // Only missions not yet claimed: a claimed one has nothing left to collect, and the menu's
-    // marker would otherwise stay lit for good after the first claim.
-    auto& missions = MissionManager::Instance();
-    for (int i = 0; i < MissionManager::kDays; ++i)
-        if (missions.getDayMissionTp(i) == 0 && missions.getDayMissionDeVal(i) >= missions.getDayMissionDeMaxVal(i))
-            return true;
-    for (int i = 0; i < MissionManager::kAchs; ++i)
-        if (missions.getAchMissionTp(i) == 0 && missions.getAchMissionDeVal(i) >= missions.getAchMissionDeMaxVal(i))
-            return true;
-    return false;
-}
+bool GameManager::canMission() const { return missionsToCollect && missionsToCollect(); }
 
 std::string GameManager::getLeagueStr() const {
     int lv = std::max(0, m_UserInfo->m_leagueLv);

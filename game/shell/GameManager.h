@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "game/services/UserInfo.h"
@@ -22,6 +23,10 @@ public:
     std::array<float, 7> m_lvCoins{};
     std::array<int, 7> m_lvSteps{};
     std::array<std::string, 7> m_lvStrs{};
+
+    /// Whether a mission can be collected: the missions (a layer up) answer once they are built;
+    /// until then nothing can be.
+    static inline std::function<bool()> missionsToCollect;
 
     void Init() override;
     void LoadData();

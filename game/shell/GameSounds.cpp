@@ -1,7 +1,22 @@
 #include "game/shell/GameSounds.h"
 
-#include <string>
+#include <utility>
 
-#include "game/resources/AudioManager.h"
+#include "platform/core/Log.h"
 
-void GameSounds::playEffect(std::string_view name) { AudioManager::PlayEffectAudio(std::string(name), false, false); }
+namespace {
+GameSounds::Player& player() {
+    static GameSounds::Player p;
+    return p;
+}
+}  // namespace
+
+void GameSounds::playEffect(std::string_view name) {
+    if (const Player& p = player()) {
+        p(name);
+        return;
+    }
+    platform::Log::once(platform::LogLevel::Info, "GameSounds.noPlayer", "GameSounds: no sound player yet");
+}
+
+void GameSounds::setPlayer(Player p) { player() = std::move(p); }

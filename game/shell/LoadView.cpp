@@ -1,6 +1,5 @@
 #include "game/shell/LoadView.h"
 
-#include "game/economy/MissionManager.h"
 #include "game/shell/SceneManager.h"
 #include "platform/ui/UiTweens.h"
 
@@ -10,7 +9,7 @@ void LoadView::start() {
         bar->setValue(0);
         platform::tween::value(*bar, 1, kHoldSeconds);
     }
-    MissionManager::Instance().initDay();
+    if (m_onStart) m_onStart();
 }
 
 void LoadView::loadSc() { SceneManager::Instance().LoadSceneAsync("MainGame"); }

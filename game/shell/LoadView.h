@@ -2,6 +2,8 @@
 // missions, then switches to "MainGame".
 #pragma once
 
+#include <functional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Slider.h"
@@ -11,6 +13,8 @@ public:
     static constexpr float kHoldSeconds = 3.0f;
     /// The splash's progress bar (scene reference); it fills over the hold.
     platform::Ref<platform::Slider> m_progress;
+    /// What the game prepares as the splash starts (the day's missions), wired by the scene.
+    std::function<void()> m_onStart;
     void start() override;
     void loadSc();
     const platform::MethodTable& methods() const override;

@@ -7,7 +7,7 @@
 #include "../GameFixture.h"
 #include "game/ads/AdLoaderView.h"
 #include "game/ads/AdmobManager.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "platform/core/Automation.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

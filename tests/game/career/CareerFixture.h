@@ -9,7 +9,7 @@
 #include "game/prefabs/GamePrefabs.h"
 #include "game/resources/AudioManager.h"
 #include "game/scenes/CareerLayouts.h"
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"

@@ -12,6 +12,8 @@
 #include "game/match/MainGameView.h"
 #include "game/match/PauseView.h"
 #include "game/scenes/ResultScreens.h"
+#include "game/shell/EventsMgr.h"
+#include "game/shell/GameEvents.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Settings.h"
@@ -19,19 +21,24 @@
 #include "platform/sdk/host/HostApp.h"
 #include "platform/ui/UiSystem.h"
 
+#include <any>
 #include <vector>
 
 namespace {
-/// Stands in for the cup screen: takes the results the screens hand to it by name.
+/// Stands in for the cup screen: takes the results the screens raise for it on the event bus.
 class MatchCupView : public platform::Component {
 public:
     std::vector<bool> results;
     void matchResult(bool isWin) { results.push_back(isWin); }
-    const platform::MethodTable& methods() const override {
-        static const platform::MethodTable table(Component::methods(), {
-            platform::method("matchResult", &MatchCupView::matchResult),
-        });
-        return table;
+    void onCupMatchResult(std::any isWin) { matchResult(std::any_cast<bool>(isWin)); }
+    void awake() override {
+        Engine::EventsMgr::Instance().AttachEvent(GameEvents::kCupMatchResult,
+                                                  Engine::CommonEvent::bind(this, &MatchCupView::onCupMatchResult));
+    }
+    void onDestroy() override {
+        if (Engine::EventsMgr::Instance().handlerCount(GameEvents::kCupMatchResult) > 0)
+            Engine::EventsMgr::Instance().DetachEvent(GameEvents::kCupMatchResult,
+                                                  Engine::CommonEvent::bind(this, &MatchCupView::onCupMatchResult));
     }
 };
 

@@ -310,6 +310,7 @@ TEST_F(MainGameViewTest, TheGameWaitsForATapAndATapResumes) {
     platform::Input::get().pointerDown(0, {640, 360});
     frames(1);
     platform::Input::get().pointerUp(0, {640, 360});
+    frames(1);  // the release lands before the finger below (a finger with the mouse busy is its mirror)
     EXPECT_EQ(platform::Time::timeScale(), 1);
     EXPECT_FALSE(view_->m_tapToStartBtn->activeSelf());
 

@@ -31,6 +31,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/TouchArea.h"
 
 class MatchFixture : public GameFixture {
 protected:
@@ -181,8 +183,13 @@ protected:
         floor_->addComponent<platform::BoxCollider>()->setSize({40, 1, 10});
         floor_->addComponent<PlantView>();
 
+        // The match sits on its overlay canvas, whose touch area takes the taps.
         auto* root = platform::GameObject::create("MainGameView");
+        root->addComponent<platform::Canvas>();
         view_ = root->addComponent<MainGameView>();
+        platform::GameObject::create("TouchArea", &root->transform())
+            ->addComponent<platform::TouchArea>()
+            ->setOnPress(*view_, "onTouchEnter");
         view_->m_ballBg = point("ballBg", {});
         view_->m_playerBg = point("playerBg", {});
         view_->m_aiBg = point("aiBg", {});

@@ -13,7 +13,7 @@
 #include "game/match/PlayerView.h"
 #include "game/match/rg_CameraOrbit.h"
 #include "game/scenes/CourtBuild.h"
-#include "game/scenes/MatchTuning.h"
+#include "game/prefabs/MatchTuning.h"
 #include "game/shell/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"

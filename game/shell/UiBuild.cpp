@@ -1,4 +1,4 @@
-#include "game/scenes/UiBuild.h"
+#include "game/shell/UiBuild.h"
 
 #include "platform/ui/Canvas.h"
 

@@ -94,7 +94,8 @@ void MainGameView::onDestroy() {
 
 void MainGameView::report(rally::Event event) {
     m_events.push_back(std::move(event));
-    if (!gameObject().engine().clock().inFixedStep) applyRules();
+    // Between frames (a test or a tool calling in) there is no step to wait for.
+    if (!gameObject().engine().inFrame()) applyRules();
 }
 
 void MainGameView::applyRules() {

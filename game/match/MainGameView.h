@@ -112,9 +112,9 @@ public:
     void setListener(MatchListener* listener, platform::Object* owner);
     MatchListener* listener() const { return m_listenerOwner.get() ? m_listener : nullptr; }
 
-    /// The court, the ball and the characters report here (see RallyEvents.h): during a fixed step
-    /// the report waits for applyRules after the physics step; from outside a step it is applied
-    /// at once.
+    /// The court, the ball and the characters report here (see RallyEvents.h). A report waits for
+    /// the next rule step (contacts: the one right after their physics step; the timers' reports:
+    /// the next step); one made between frames is applied at once.
     void report(rally::Event event);
     /// The rule step, once per fixed step after the physics step and its contacts: every report in
     /// the order it came, turned into the rally's rules. Every way a rally can end is here.

@@ -1,7 +1,7 @@
 // What the court, the ball and the characters report to their match. Contacts are reported while
-// the physics step hands them out and the match applies them all in its rule step right after, in
-// the order they came (MainGameView::applyRules); the timers' reports (the slow-ball watch, the
-// smash win) are applied as they come, there being no step to wait for.
+// the physics step hands them out, the timers' reports (the slow-ball watch, the smash win) in
+// between; the match applies them all in its rule step after the next physics step, in the order
+// they came (MainGameView::applyRules).
 #pragma once
 
 #include <variant>

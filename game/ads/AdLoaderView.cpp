@@ -40,7 +40,7 @@ AdLoaderView* AdLoaderView::Build() {
     platform::GameObject* loading = node(*adView, "AdLoading", anchor::kCenter, {}, {640, 320});
     loading->addComponent<platform::Image>()->setColor(palette::kPanel);
     text(*loading, "Message", "Loading advert...", 40, palette::kWhite, anchor::kCenter, {0, 50}, {600, 80});
-    button(*loading, "Close", *view, "CloseAdLoaderView", palette::kCoral, anchor::kCenter, {0, -80}, {240, 80},
+    button(*loading, "Close", *view, &AdLoaderView::CloseAdLoaderView, palette::kCoral, anchor::kCenter, {0, -80}, {240, 80},
            "Close");
 
     platform::GameObject* none = node(*adView, "NoAdAvailable", anchor::kCenter, {}, {640, 320});
@@ -48,7 +48,7 @@ AdLoaderView* AdLoaderView::Build() {
     text(*none, "Message", "No advert available right now", 36, palette::kWhite, anchor::kCenter, {0, 60},
          {600, 70});
     text(*none, "Hint", "Please try again later", 28, palette::kSky, anchor::kCenter, {0, 10}, {600, 50});
-    button(*none, "Ok", *view, "CloseAdLoaderView", palette::kSky, anchor::kCenter, {0, -80}, {240, 80}, "OK");
+    button(*none, "Ok", *view, &AdLoaderView::CloseAdLoaderView, palette::kSky, anchor::kCenter, {0, -80}, {240, 80}, "OK");
 
     view->AdView = adView;
     view->AdLoading = loading;

@@ -36,7 +36,10 @@ void CupView::clickClose() {
     gameObject().setActive(false);
     const UserInfo* user = GameManager::Instance().m_UserInfo;
     if (!user || user->m_missInd != 3) return;
-    if (MainMenuView* menu = MainMenuView::get(); menu && menu->call("showSkip").ok) return;
+    if (MainMenuView* menu = MainMenuView::get()) {
+        menu->showSkip();
+        return;
+    }
     platform::Log::once(platform::LogLevel::Info, "CupView.noSkip", "CupView: no rating prompt yet");
 }
 

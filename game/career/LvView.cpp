@@ -48,7 +48,7 @@ void LvView::setTexts() {
 void LvView::showView() {
     // An earlier opening's timers must not close or slide this one.
     cancelInvoke();
-    invoke("clickClose", 2);
+    invoke(&LvView::clickClose, 2);
     gameObject().setActive(true);
     setTexts();
     addUrView();
@@ -75,7 +75,7 @@ void LvView::addUrView() {
     m_objn = makeCard(w, *m_urBg, {-2, 0, -4});
     // On a rank's last step the one after next belongs to the next rank: not shown.
     if (step < game.getLeagueMax() - 1) m_objnn = makeCard(w + 1, *m_urBg, {-4, 0, -8});
-    invoke("startMove", 0.5f);
+    invoke(&LvView::startMove, 0.5f);
 }
 
 void LvView::startMove() {
@@ -92,11 +92,14 @@ void LvView::startMove() {
 }
 
 void LvView::clickClose() {
-    cancelInvoke("clickClose");  // a tap closes it early: the timed close has nothing left to do
+    cancelInvoke(&LvView::clickClose);  // a tap closes it early: the timed close has nothing left to do
     gameObject().setActive(false);
     const auto& game = GameManager::Instance();
     if (!game.m_UserInfo || game.m_UserInfo->m_missInd != 3) return;
-    if (MainMenuView* menu = MainMenuView::get(); menu && menu->call("showSkip").ok) return;
+    if (MainMenuView* menu = MainMenuView::get()) {
+        menu->showSkip();
+        return;
+    }
     platform::Log::once(platform::LogLevel::Info, "LvView.noSkip", "LvView: no rating prompt yet");
 }
 

@@ -252,7 +252,7 @@ void MainMenuView::clickMission() {
 void MainMenuView::clickShop() {
     if (!m_isCanClick) return;
     m_isCanClick = false;
-    invoke("resetClick", 1.1f);
+    invoke(&MainMenuView::resetClick, 1.1f);
     if (!m_isCanTouch) return;
     if (openLater(m_ShopView, "ShopView", "ShowView")) {
         hideView();
@@ -338,7 +338,7 @@ void MainMenuView::showNext() {
     if (user && user->m_missInd == 3) showSkip();
     // The card shows the opponent just beaten sliding out, so it opens once the win screen has
     // moved the league-win counter on, a frame later.
-    invoke("showLvView", 0.0f);
+    invoke(&MainMenuView::showLvView, 0.0f);
 }
 
 void MainMenuView::clickUpGrade() {

@@ -46,7 +46,7 @@ void FailView::showView() {
         m_efBg->setFillAmount(1);
         platform::tween::fillAmount(*m_efBg, 0, kSecondChanceSeconds).setEase(platform::Ease::Linear);
     }
-    invoke("saveEnd", kSecondChanceSeconds);
+    invoke(&FailView::saveEnd, kSecondChanceSeconds);
 
     if (m_coinTxt) m_coinTxt->setText(platform::strCat("+", m_coins));
     m_skinInd = GameManager::Instance().getRandSkin();
@@ -84,12 +84,12 @@ void FailView::clickClose() {
     if (m_closed) return;
     m_closed = true;
     if (m_gameMode == 1) {
-        cancelInvoke("saveEnd");
+        cancelInvoke(&FailView::saveEnd);
         MatchExits::leaveMatch();
         MatchExits::cupResult(false);
     } else {
         GameManager::Instance().m_UserInfo->m_leagueLvStep = 0;
-        cancelInvoke("saveEnd");
+        cancelInvoke(&FailView::saveEnd);
         MatchExits::leaveMatch();
     }
     gameObject().setActive(false);

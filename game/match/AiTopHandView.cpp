@@ -25,7 +25,7 @@ void AiTopHandView::passBall(platform::Collider& other) {
     if (!m_AiView || !m_AiView->m_isJump || !m_canPlay) return;
     MainGameView* match = m_AiView->m_match.get();
     m_canPlay = false;
-    invoke("reSetPlay", 0.5f);
+    invoke(&AiTopHandView::reSetPlay, 0.5f);
     if (auto* eff = match ? match->spawnEffect("Prefab/effect/effect_ball", obj.transform().position(), 1.5f) : nullptr)
         eff->transform().setLocalEulerAngles({-43.959f, 90, -90});
     platform::Rigidbody* body = other.attachedRigidbody();

@@ -56,7 +56,7 @@ void AiView::DoInit() {
     m_isCanMoveBack = true;
     crossFade(getReadyStr());
     // An earlier decision timer keeps running: from the rally start two decide side by side.
-    invokeRepeating("loopAi", 1, GameManager::Instance().getLoopTimes() * AppConst::m_loopMax);
+    invokeRepeating(&AiView::loopAi, 1, GameManager::Instance().getLoopTimes() * AppConst::m_loopMax);
     if (m_bodyBg) m_bodyBg->setLocalEulerAngles({0, 90, 0});
 }
 
@@ -84,7 +84,7 @@ void AiView::DoJump() {
     m_body->addRelativeForce({0, 35, 0}, platform::ForceMode::VelocityChange);
     view->spawnEffect("Prefab/effect/effect_jump_ground", transform().position() + Vec3{0, -0.2f, -0.8f}, 1.5f);
     // The model's swing: its jump raises the arm this long after take-off.
-    if (m_handEventTime >= 0) invoke("DoHand", m_handEventTime);
+    if (m_handEventTime >= 0) invoke(&AiView::DoHand, m_handEventTime);
 }
 
 void AiView::fixedUpdate() {

@@ -55,7 +55,7 @@ void BallView::starPlay() {
     m_isEf = false;
     if (m_norBall) m_norBall->setActive(true);
     if (m_fireBall) m_fireBall->setActive(false);
-    invokeRepeating("loopTimes", 0.1f, 0.2f);
+    invokeRepeating(&BallView::loopTimes, 0.1f, 0.2f);
 }
 
 void BallView::fixedUpdate() {
@@ -71,7 +71,7 @@ void BallView::loopTimes() {
     if (!m_isStart || !m_body) return;
     if (m_body->velocity().sqrMagnitude() < kSlowSqrSpeed) {
         if (++m_minSpeedTimes >= kSlowChecks) {
-            cancelInvoke("loopTimes");
+            cancelInvoke(&BallView::loopTimes);
             if (MainGameView* match = m_match.get()) match->report(rally::BallDown{&gameObject()});
         }
     } else {
@@ -83,8 +83,8 @@ void BallView::onFire() {
     if (m_norBall) m_norBall->setActive(false);
     if (m_fireBall) m_fireBall->setActive(true);
     m_isEf = true;
-    invoke("setEf", 0.3f);
-    invoke("endFire", 2.0f);
+    invoke(&BallView::setEf, 0.3f);
+    invoke(&BallView::endFire, 2.0f);
     AudioManager::PlayEffectAudio("fireball", false, false);
     MainGameView* match = m_match.get();
     if (MatchListener* l = match ? match->listener() : nullptr) l->onBallFire();

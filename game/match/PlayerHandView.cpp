@@ -52,7 +52,7 @@ void PlayerHandView::handBall() {
     if (player) {
         ++player->m_handNum;
         player->m_isCanHand = false;
-        if (player->m_handNum > 1) invoke("HandWin", 0.1f);
+        if (player->m_handNum > 1) invoke(&PlayerHandView::HandWin, 0.1f);
     }
     AndroidControl::Instance().PlayShock(100);
     m_Ball = nullptr;

@@ -26,7 +26,7 @@ void PlayerTopHandView::passBall(platform::Collider& other) {
     if (!m_PlayerView || !m_PlayerView->m_isJump || !m_canPlay) return;
     MainGameView* match = m_PlayerView->m_match.get();
     m_canPlay = false;
-    invoke("reSetPlay", 0.5f);
+    invoke(&PlayerTopHandView::reSetPlay, 0.5f);
     const platform::Vec3 at = obj.transform().position();
     if (auto* eff = match ? match->spawnEffect("Prefab/effect/effect_ball", at, 1.5f) : nullptr)
         eff->transform().setLocalEulerAngles({-127.418f, 90, -90});

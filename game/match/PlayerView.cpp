@@ -44,7 +44,7 @@ void PlayerView::DoInit() {
     m_isCanHand = false;
     crossFade(getReadyStr());
     if (m_fg) m_fg->setActive(true);
-    invoke("EndInit", 3);
+    invoke(&PlayerView::EndInit, 3);
     if (m_bodyBg) m_bodyBg->setLocalEulerAngles({0, -90, 0});
 }
 
@@ -60,7 +60,7 @@ void PlayerView::DoJump() {
     BallView* ball = view->m_ballView.get();
     const float selfX = m_body->position().x;
     if (ball && isAttack(ball->transform().position().x, selfX)) {
-        invoke("DoHand", 0);
+        invoke(&PlayerView::DoHand, 0);
         m_body->addRelativeForce({0, 40, 0}, platform::ForceMode::VelocityChange);
         crossFade(getAtkJumpStr());
     } else {

@@ -438,7 +438,7 @@ void rg_CameraOrbit::ShowInit() {
         m_rotaOffset->setLocalRotation(Quat::euler(m_initRota));
     }
     LerpSpeed = m_moveSpeed;
-    invoke("moveDefault", 1);
+    invoke(&rg_CameraOrbit::moveDefault, 1);
 }
 
 void rg_CameraOrbit::ShowShopPlayer() {
@@ -459,7 +459,7 @@ void rg_CameraOrbit::ShowMission() {
     if (m_moveOffset) m_moveOffset->setLocalPosition(m_missionPos);
     else haveOffsets(*this, "ShowMission");
     LerpSpeed = 5;
-    invoke("moveDefault", 1);
+    invoke(&rg_CameraOrbit::moveDefault, 1);
 }
 
 const MethodTable& rg_CameraOrbit::methods() const {

@@ -1,4 +1,5 @@
 #include "game/prefabs/BallPrefab.h"
+#include "game/shell/Tags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +158,7 @@ void buildBall(GameObject& root, const json& given) {
     static const json kNone = json::object();
     const json& params = given.is_object() ? given : kNone;
     const float radius = MatchTuning::kBallRadius;
-    root.setTag("ball");
+    root.setTag(Tags::kBall);
 
     auto* body = root.addComponent<platform::Rigidbody>();
     body->setMass(MatchTuning::kBallMass);

@@ -1,4 +1,5 @@
 #include "game/prefabs/CharacterPrefab.h"
+#include "game/shell/Tags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,7 +274,7 @@ void buildCharacter(GameObject& root, const json& given) {
     static const json kNone = json::object();
     const json& p = given.is_object() ? given : kNone;
     const bool isPlayer = str(p, "side", "player") != "ai";
-    root.setTag(isPlayer ? "Player" : "Ai");
+    root.setTag(isPlayer ? Tags::kPlayer : Tags::kAi);
 
     auto* body = root.addComponent<platform::Rigidbody>();
     body->setMass(MatchTuning::kCharacterMass);

@@ -45,8 +45,8 @@ void AudioObject::DestroyData() {
 }
 
 void AudioObject::OnAudioToFinish(float args) {
-    cancelInvoke("FadeInBGM");
-    invoke("FadeInBGM", args);
+    cancelInvoke(&AudioObject::FadeInBGM);
+    invoke(&AudioObject::FadeInBGM, args);
     if (m_asAudioSoure) platform::destroy(&m_asAudioSoure->gameObject());
 }
 

@@ -1,6 +1,7 @@
 // The enclosed court (floor, net, end walls, ceiling, limit volumes), the halls around it and the
 // audience.
 #include "game/scenes/CourtBuild.h"
+#include "game/shell/Tags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,18 +81,18 @@ Court buildCourt(platform::Transform& parent) {
 
     // The net: two halves, each tagged for the side a ball strikes it from.
     const float t = T::kNetHalfThickness, nh = T::kNetHeight;
-    slab(*root, "NetLeft", {-t / 2, nh / 2, 0}, {t, nh, 2 * D}, "platright", T::kWallBounciness,
+    slab(*root, "NetLeft", {-t / 2, nh / 2, 0}, {t, nh, 2 * D}, Tags::kPlatRight, T::kWallBounciness,
          withAlpha(paletteColor("white"), 0.55f));
-    slab(*root, "NetRight", {t / 2, nh / 2, 0}, {t, nh, 2 * D}, "platleft", T::kWallBounciness,
+    slab(*root, "NetRight", {t / 2, nh / 2, 0}, {t, nh, 2 * D}, Tags::kPlatLeft, T::kWallBounciness,
          withAlpha(paletteColor("white"), 0.55f));
     mesh(*root, "NetTape", MeshKind::Box, {2 * t + 0.04f, 0.14f, 2 * D}, paletteColor("white"), {0, nh - 0.07f, 0});
     for (float z : {-D - 0.1f, D + 0.1f})
         mesh(*root, "NetPost", MeshKind::Cylinder, {0.16f, nh / 2 + 0.1f, 0.16f}, frame, {0, nh / 2, z});
 
     // End walls and ceiling: glass in a frame, so the halls show through.
-    slab(*root, "WallLeft", {-L - S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, "platleft", T::kWallBounciness, glass);
-    slab(*root, "WallRight", {L + S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, "platright", T::kWallBounciness, glass);
-    slab(*root, "Ceiling", {0, H + S / 2, 0}, {2 * L + 2 * S, S, 2 * D + 2}, "plattop", T::kWallBounciness,
+    slab(*root, "WallLeft", {-L - S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, Tags::kPlatLeft, T::kWallBounciness, glass);
+    slab(*root, "WallRight", {L + S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, Tags::kPlatRight, T::kWallBounciness, glass);
+    slab(*root, "Ceiling", {0, H + S / 2, 0}, {2 * L + 2 * S, S, 2 * D + 2}, Tags::kPlatTop, T::kWallBounciness,
          withAlpha(glass, 0.08f));
     for (float x : {-L, L})
         for (float z : {-D - 1, D + 1})

@@ -7,7 +7,6 @@
 #include "game/prefabs/ModelKit.h"
 #include "game/scenes/CourtBuild.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/MatchBoot.h"
 #include "game/prefabs/MatchTuning.h"
 #include "game/scenes/MenuLayout.h"
 #include "game/scenes/ResultScreens.h"
@@ -70,11 +69,8 @@ void buildMainGame() {
     // The menu over the idle court, with the top bar and the ladder's views; then its match-time
     // side: the shaker and the effects.
     MainMenuView* menu = buildMenu(*match);
-    auto* menuGo = &menu->gameObject();
     menu->m_CameraShark = match->m_rg_CameraOrbit->gameObject().getComponentInChildren<CameraShark>(true);
     buildMenuEffects(root->transform(), *menu);
-
-    menuGo->addComponent<MatchBoot>()->m_MainGameView = match;
 }
 
 }  // namespace game::scenes

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/career/MainMenuView.h"
+#include "game/shell/Tags.h"
 #include "game/match/CameraShark.h"
 #include "game/match/MainGameView.h"
 #include "game/match/rg_CameraOrbit.h"
@@ -84,7 +85,7 @@ rg_CameraOrbit* buildCameraRig(platform::Transform& parent, platform::Transform&
     orbitGo->transform().setPositionAndRotation(home.position() + look * Vec3{0, 0, -T::kCameraDistance}, look);
 
     auto* cameraGo = GameObject::create("MainCamera", &orbitGo->transform());
-    cameraGo->setTag("MainCamera");
+    cameraGo->setTag(Tags::kMainCamera);
     auto* camera = cameraGo->addComponent<platform::Camera>();
     camera->fieldOfView = T::kCameraFov;
     camera->farClip = 200;
@@ -142,7 +143,7 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     using namespace game::ui;
     // Taps anywhere jump; it lies under every other element so buttons keep their own taps.
     auto* touch = GameObject::create("TouchArea", &canvas.transform());
-    touch->addComponent<platform::TouchArea>()->setOnPress(match, "onTouchEnter");
+    touch->addComponent<platform::TouchArea>()->setOnPress(match, &MainGameView::onTouchEnter);
 
     // The tap prompt while the game stands still.
     auto* prompt = node(canvas, "TapToStart", anchor::kBottom, {0, 150}, {520, 90});
@@ -155,7 +156,7 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     match.m_tapToStartBtn = prompt;
 
     // The pause button slides in from the left at a match's start.
-    platform::Button* pause = button(canvas, "LeftBtn1", match, "clickPause", palette::kSky, anchor::kTopLeft,
+    platform::Button* pause = button(canvas, "LeftBtn1", match, &MainGameView::clickPause, palette::kSky, anchor::kTopLeft,
                                      {70, -60}, {84, 84}, "II");
     match.m_LeftBtn1 = &pause->transform();
 

@@ -35,7 +35,7 @@ void dimmer(GameObject& parent, const char* name) {
 }
 
 /// A side button: a round-cornered tile with its label, and an optional badge in its corner.
-platform::Transform* sideButton(GameObject& parent, const char* name, MainMenuView& menu, const char* handler,
+platform::Transform* sideButton(GameObject& parent, const char* name, MainMenuView& menu, void (MainMenuView::*handler)(),
                                 Vec2 anchorAt, Vec2 pos, const char* label, GameObject** badge = nullptr) {
     auto* b = ui::button(parent, name, menu, handler, pal::kSky, anchorAt, pos, {150, 96}, label);
     if (badge) {
@@ -54,7 +54,7 @@ GameObject* leaguePanel(GameObject& parent, MainMenuView& menu) {
                             sprite("Texture/Ui/public/panel"));
     menu.m_upgradeCupView = ui::image(panel->gameObject(), "RankTrophy", pal::kWhite, at::kLeft, {82, 8}, {120, 120});
     ui::text(panel->gameObject(), "LeagueTitle", "LEAGUE", 30, pal::kSun, at::kTop, {60, -34}, {240, 40});
-    auto* bar = ui::button(panel->gameObject(), "LeagueBar", menu, "clickLeague", pal::kNight, at::kCenter,
+    auto* bar = ui::button(panel->gameObject(), "LeagueBar", menu, &MainMenuView::clickLeague, pal::kNight, at::kCenter,
                            {60, -10}, {240, 34});
     menu.m_leagurSlider = ui::slider(bar->gameObject(), "LeagueSlider", pal::kNight, pal::kSun, at::kCenter, {},
                                      {232, 26});
@@ -74,7 +74,7 @@ GameObject* upgradeBanner(GameObject& parent, MainMenuView& menu) {
     ui::text(card->gameObject(), "Title", "RANK UP!", 64, pal::kSun, at::kTop, {0, -70}, {520, 90});
     ui::text(card->gameObject(), "Line", "A new league awaits", 30, pal::kWhite, at::kCenter, {0, 10}, {520, 50});
     // White over its own picture: the fade-in sets the button's colour to white.
-    auto* btn = ui::button(card->gameObject(), "UpgradeBtn", menu, "clickUpGrade", pal::kWhite, at::kBottom, {0, 70},
+    auto* btn = ui::button(card->gameObject(), "UpgradeBtn", menu, &MainMenuView::clickUpGrade, pal::kWhite, at::kBottom, {0, 70},
                            {260, 76}, "CONTINUE");
     menu.m_upgradeBtn = btn->getComponent<platform::Image>();
     menu.m_upgradeBtn->setSprite(sprite("Texture/Ui/public/button_green"));
@@ -93,8 +93,8 @@ SkipView* ratingPrompt(GameObject& parent) {
     ui::text(card->gameObject(), "Title", "ENJOYING THE GAME?", 40, pal::kSun, at::kTop, {0, -60}, {520, 60});
     ui::text(card->gameObject(), "Line", "Rate us with five stars!", 28, pal::kWhite, at::kCenter, {0, 10},
              {520, 44});
-    ui::button(card->gameObject(), "RateBtn", *view, "clickSkip", kGrass, at::kBottom, {-120, 60}, {210, 70}, "RATE");
-    ui::button(card->gameObject(), "LaterBtn", *view, "clickClose", pal::kCoral, at::kBottom, {120, 60}, {210, 70},
+    ui::button(card->gameObject(), "RateBtn", *view, &SkipView::clickSkip, kGrass, at::kBottom, {-120, 60}, {210, 70}, "RATE");
+    ui::button(card->gameObject(), "LaterBtn", *view, &SkipView::clickClose, pal::kCoral, at::kBottom, {120, 60}, {210, 70},
                "LATER");
     view->m_obj = &card->transform();
     root->setActive(false);
@@ -116,17 +116,17 @@ MainMenuView* buildMenu(MainGameView& match) {
     leaguePanel(*centre, *menu);
     menu->m_ScaleView1 = &centre->transform();
     GameObject* start = ui::fill(*canvas, "ScaleView2");
-    auto* play = ui::button(*start, "StartBtn", *menu, "clickStartGame", pal::kWhite, at::kBottom, {0, 110}, {340, 110},
+    auto* play = ui::button(*start, "StartBtn", *menu, &MainMenuView::clickStartGame, pal::kWhite, at::kBottom, {0, 110}, {340, 110},
                             "PLAY");
     play->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/button_green"));
     menu->m_ScaleView2 = &start->transform();
 
     // Side buttons: cups and wheel on the left, shop and missions on the right.
-    menu->m_LeftBtn1 = sideButton(*canvas, "CupBtn", *menu, "clickMatch", at::kLeft, {110, 60}, "CUPS");
-    menu->m_LeftBtn2 = sideButton(*canvas, "WheelBtn", *menu, "clickTurn", at::kLeft, {110, -60}, "WHEEL");
+    menu->m_LeftBtn1 = sideButton(*canvas, "CupBtn", *menu, &MainMenuView::clickMatch, at::kLeft, {110, 60}, "CUPS");
+    menu->m_LeftBtn2 = sideButton(*canvas, "WheelBtn", *menu, &MainMenuView::clickTurn, at::kLeft, {110, -60}, "WHEEL");
     menu->m_RightBtn1 =
-        sideButton(*canvas, "ShopBtn", *menu, "clickShop", at::kRight, {-110, 60}, "SHOP", &menu->m_shopFlog);
-    menu->m_RightBtn2 = sideButton(*canvas, "MissionBtn", *menu, "clickMission", at::kRight, {-110, -60},
+        sideButton(*canvas, "ShopBtn", *menu, &MainMenuView::clickShop, at::kRight, {-110, 60}, "SHOP", &menu->m_shopFlog);
+    menu->m_RightBtn2 = sideButton(*canvas, "MissionBtn", *menu, &MainMenuView::clickMission, at::kRight, {-110, -60},
                                    "MISSIONS", &menu->m_missionFlog);
 
     menu->m_upgradeView = upgradeBanner(*canvas, *menu);

@@ -48,8 +48,9 @@ platform::Text* coinLine(GameObject& parent, Vec2 pos, float fontSize) {
 }
 
 /// A button with the advert badge in its left corner.
-platform::Button* adButton(GameObject& parent, const char* name, platform::Exposed& target, const char* handler,
-                           Vec2 pos, Vec2 size, const char* label) {
+template <class T>
+platform::Button* adButton(GameObject& parent, const char* name, T& target, void (T::*handler)(), Vec2 pos,
+                           Vec2 size, const char* label) {
     auto* b = ui::button(parent, name, target, handler, pal::kSun, at::kCenter, pos, size, label);
     ui::image(b->gameObject(), "Video", pal::kWhite, at::kLeft, {28, 0}, {44, 44}, sprite("Texture/Ui/result/video"));
     return b;
@@ -66,18 +67,18 @@ TipsView* buildTips(GameObject& parent, const char* name) {
     ui::text(*ballPanel, "Title", "NEW BALL!", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
     tips->m_playerImg = ui::image(*ballPanel, "Ball", pal::kWhite, at::kCenter, {0, 20}, {170, 170},
                                   sprite("Texture/Ui/match/ball"));
-    ui::button(*ballPanel, "TakeBtn", *tips, "clickGetPlayer", kGrass, at::kBottom, {0, 60}, {260, 72}, "TAKE");
+    ui::button(*ballPanel, "TakeBtn", *tips, &TipsView::clickGetPlayer, kGrass, at::kBottom, {0, 60}, {260, 72}, "TAKE");
     tips->m_tipsBg1 = ballPanel;
 
     // Coin prize.
     GameObject* coinPanel = panel(*root, "CoinPanel", {0, 20}, {560, 420});
     ui::text(*coinPanel, "Title", "REWARD", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
     tips->m_moneyTxt = coinLine(*coinPanel, {0, 40}, 56);
-    ui::button(*coinPanel, "GetBtn", *tips, "clickGetMoney", kGrass, at::kBottom, {-130, 70}, {230, 72}, "COLLECT");
-    adButton(*coinPanel, "AdGetBtn", *tips, "clickAdGetMoney", {130, -140}, {230, 72}, "  x3");
+    ui::button(*coinPanel, "GetBtn", *tips, &TipsView::clickGetMoney, kGrass, at::kBottom, {-130, 70}, {230, 72}, "COLLECT");
+    adButton(*coinPanel, "AdGetBtn", *tips, &TipsView::clickAdGetMoney, {130, -140}, {230, 72}, "  x3");
     tips->m_tipsBg2 = coinPanel;
 
-    ui::button(*root, "BackBtn", *tips, "clickBack", pal::kCoral, at::kCenter, {250, 215}, {56, 56}, "X");
+    ui::button(*root, "BackBtn", *tips, &TipsView::clickBack, pal::kCoral, at::kCenter, {250, 215}, {56, 56}, "X");
     root->setActive(false);
     return tips;
 }
@@ -101,12 +102,12 @@ WinView* buildWin(GameObject& parent, TipsView*& tipsOut) {
     win->m_coinTxt = coinLine(*prize, {0, 0}, 60);
     win->m_ScaleView2 = &prize->transform();
 
-    auto* collect = ui::button(*root, "GetBtn", *win, "getBtn", kGrass, at::kCenter, {-150, -90}, {260, 80}, "COLLECT");
+    auto* collect = ui::button(*root, "GetBtn", *win, &WinView::getBtn, kGrass, at::kCenter, {-150, -90}, {260, 80}, "COLLECT");
     win->m_ScaleView3 = &collect->transform();
-    auto* triple = adButton(*root, "AdBtn", *win, "adBtn", {150, -90}, {260, 80}, "  x3 COINS");
+    auto* triple = adButton(*root, "AdBtn", *win, &WinView::adBtn, {150, -90}, {260, 80}, "  x3 COINS");
     win->m_ScaleView4 = &triple->transform();
 
-    auto* skin = ui::button(*root, "SkinBtn", *win, "clickSkin", pal::kSky, at::kCenter, {0, -230}, {300, 110});
+    auto* skin = ui::button(*root, "SkinBtn", *win, &WinView::clickSkin, pal::kSky, at::kCenter, {0, -230}, {300, 110});
     win->m_SkinImg = ui::image(skin->gameObject(), "Ball", pal::kWhite, at::kLeft, {60, 0}, {84, 84},
                                sprite("Texture/Ui/match/ball"));
     ui::text(skin->gameObject(), "Label", "FREE BALL", 30, pal::kWhite, at::kRight, {-90, 0}, {170, 50});
@@ -143,16 +144,16 @@ FailView* buildFail(GameObject& parent) {
     ring->setRaycastTarget(false);
     fail->m_efBg = ring;
     ui::text(*chance, "Hint", "RETRY", 36, pal::kSun, at::kCenter, {0, 30}, {160, 60});
-    adButton(*chance, "SaveBtn", *fail, "clickSave", {0, -130}, {320, 84}, "  CONTINUE");
-    ui::button(*chance, "NoBtn", *fail, "clickNo", {1, 1, 1, 0.25f}, at::kCenter, {0, -220}, {220, 56}, "NO THANKS");
+    adButton(*chance, "SaveBtn", *fail, &FailView::clickSave, {0, -130}, {320, 84}, "  CONTINUE");
+    ui::button(*chance, "NoBtn", *fail, &FailView::clickNo, {1, 1, 1, 0.25f}, at::kCenter, {0, -220}, {220, 56}, "NO THANKS");
     fail->m_bg = chance;
 
     // Result panel.
     GameObject* result = ui::fill(*box, "Result");
     ui::text(*result, "Title", "DEFEAT", 64, pal::kCoral, at::kTop, {0, -60}, {560, 80});
     fail->m_coinTxt = coinLine(*result, {0, 80}, 58);
-    ui::button(*result, "GetBtn", *fail, "getBtn", kGrass, at::kCenter, {-150, -50}, {250, 80}, "COLLECT");
-    adButton(*result, "AdBtn", *fail, "adBtn", {150, -50}, {250, 80}, "  x3 COINS");
+    ui::button(*result, "GetBtn", *fail, &FailView::getBtn, kGrass, at::kCenter, {-150, -50}, {250, 80}, "COLLECT");
+    adButton(*result, "AdBtn", *fail, &FailView::adBtn, {150, -50}, {250, 80}, "  x3 COINS");
     // Only a hint that new balls are still to be won: the loss screen has nothing to give for it.
     auto* hint = ui::image(*result, "SkinHint", pal::kWhite, at::kCenter, {-110, -170}, {64, 64},
                            sprite("Texture/Ui/match/ball"));
@@ -173,17 +174,17 @@ PauseView* buildPause(GameObject& parent) {
     GameObject* box = panel(*root, "Box", {0, 0}, {520, 560});
     pause->m_ScaleView1 = &box->transform();
     ui::text(*box, "Title", "PAUSED", 56, pal::kWhite, at::kTop, {0, -60}, {460, 70});
-    auto* resume = ui::button(*box, "ResumeBtn", *pause, "clickClose", kGrass, at::kCenter, {0, 80}, {300, 80}, "RESUME");
+    auto* resume = ui::button(*box, "ResumeBtn", *pause, &PauseView::clickClose, kGrass, at::kCenter, {0, 80}, {300, 80}, "RESUME");
     pause->m_ScaleView2 = &resume->transform();
-    auto* restart = ui::button(*box, "RestartBtn", *pause, "clickRestart", pal::kSky, at::kCenter, {0, -20}, {300, 80},
+    auto* restart = ui::button(*box, "RestartBtn", *pause, &PauseView::clickRestart, pal::kSky, at::kCenter, {0, -20}, {300, 80},
                                "RESTART");
     pause->m_resBtn = &restart->gameObject();
     pause->m_ScaleView3 = &restart->transform();
-    auto* quit = ui::button(*box, "QuitBtn", *pause, "clickQuite", pal::kCoral, at::kCenter, {0, -120}, {300, 80}, "QUIT");
+    auto* quit = ui::button(*box, "QuitBtn", *pause, &PauseView::clickQuite, pal::kCoral, at::kCenter, {0, -120}, {300, 80}, "QUIT");
     pause->m_quiteBtn = &quit->gameObject();
     pause->m_ScaleView4 = &quit->transform();
     // Give up takes the restart's place: a cup match shows only resume and give up.
-    auto* giveUp = ui::button(*box, "GiveUpBtn", *pause, "clickGiveUp", pal::kCoral, at::kCenter, {0, -20}, {300, 80},
+    auto* giveUp = ui::button(*box, "GiveUpBtn", *pause, &PauseView::clickGiveUp, pal::kCoral, at::kCenter, {0, -20}, {300, 80},
                               "GIVE UP");
     pause->m_giveupBtn = &giveUp->gameObject();
     pause->m_ScaleView5 = &giveUp->transform();

@@ -19,7 +19,7 @@ namespace {
 std::shared_ptr<platform::Sprite> sprite(const char* path) { return ResourcesLoad::Load<platform::Sprite>(path); }
 
 /// A round switch with its caption beneath.
-platform::Image* switchButton(GameObject& parent, const char* name, PublicView& bar, const char* handler,
+platform::Image* switchButton(GameObject& parent, const char* name, PublicView& bar, void (PublicView::*handler)(),
                               platform::Vec2 pos, const char* picture, const char* caption) {
     auto* b = ui::button(parent, name, bar, handler, pal::kWhite, at::kCenter, pos, {120, 120});
     auto* img = b->getComponent<platform::Image>();
@@ -37,7 +37,7 @@ PublicView* buildTopBar(GameObject& canvas) {
 
     // Settings button.
     GameObject* sys = ui::node(*root, "SysBtnBg", at::kTopLeft, {70, -60}, {96, 96});
-    auto* set = ui::button(*sys, "SysBtn", *bar, "clickSysBtn", pal::kWhite, at::kCenter, {}, {88, 88});
+    auto* set = ui::button(*sys, "SysBtn", *bar, &PublicView::clickSysBtn, pal::kWhite, at::kCenter, {}, {88, 88});
     set->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/manu/btn_set"));
     bar->m_sysbtnBg = &sys->transform();
 
@@ -62,9 +62,9 @@ PublicView* buildTopBar(GameObject& canvas) {
                             sprite("Texture/Ui/public/panel"));
     GameObject& panelGo = panel->gameObject();
     ui::text(panelGo, "Title", "SETTINGS", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
-    bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, "clickSound", {-120, 10}, PublicView::kMusicOn, "SOUND");
-    bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, "clickShake", {120, 10}, PublicView::kShockOn, "VIBRATION");
-    auto* close = ui::button(panelGo, "CloseBtn", *bar, "clickSysBtn", pal::kWhite, at::kTopRight, {-20, -20}, {64, 64});
+    bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, &PublicView::clickSound, {-120, 10}, PublicView::kMusicOn, "SOUND");
+    bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, &PublicView::clickShake, {120, 10}, PublicView::kShockOn, "VIBRATION");
+    auto* close = ui::button(panelGo, "CloseBtn", *bar, &PublicView::clickSysBtn, pal::kWhite, at::kTopRight, {-20, -20}, {64, 64});
     close->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/close"));
     settings->setActive(false);
     bar->m_btnBg = settings;

@@ -4,7 +4,7 @@
 #include "platform/ui/UiTweens.h"
 
 void LoadView::start() {
-    invoke("loadSc", kHoldSeconds);
+    invoke(&LoadView::loadSc, kHoldSeconds);
     if (auto* bar = m_progress.get()) {
         bar->setValue(0);
         platform::tween::value(*bar, 1, kHoldSeconds);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Exposed.h"
 #include "platform/core/GameObject.h"
@@ -57,6 +58,15 @@ platform::Text* text(platform::GameObject& parent, const std::string& name, cons
 platform::Button* button(platform::GameObject& parent, const std::string& name, platform::Exposed& target,
                          const std::string& handler, platform::Color color, platform::Vec2 anchorAt,
                          platform::Vec2 pos, platform::Vec2 size, const std::string& label = {});
+/// The same with the handler itself, `&MainMenuView::clickStartGame`: its name comes from the
+/// target's table of exposed methods, so a misspelt one does not compile.
+template <class T, class C, class R>
+platform::Button* button(platform::GameObject& parent, const std::string& name, T& target, R (C::*handler)(),
+                         platform::Color color, platform::Vec2 anchorAt, platform::Vec2 pos, platform::Vec2 size,
+                         const std::string& label = {}) {
+    static_assert(std::is_base_of_v<C, T>, "a method of the target");
+    return button(parent, name, target, platform::exposedName(target, handler), color, anchorAt, pos, size, label);
+}
 /// A horizontal bar whose fill follows the slider's value.
 platform::Slider* slider(platform::GameObject& parent, const std::string& name, platform::Color back,
                          platform::Color fillColor, platform::Vec2 anchorAt, platform::Vec2 pos, platform::Vec2 size);

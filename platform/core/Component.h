@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Object.h"
 
@@ -76,6 +78,25 @@ public:
     void cancelInvoke(std::string_view method);
     bool isInvoking() const;
     bool isInvoking(std::string_view method) const;
+    // The same with the method itself (its name comes from the class's table, so a misspelling
+    // does not compile): invoke(&MainGameView::nextRound, 2.0f).
+    template <class C, class R>
+    void invoke(R (C::*method)(), float delay) {
+        invokeRepeating(method, delay, 0);
+    }
+    template <class C, class R>
+    void invokeRepeating(R (C::*method)(), float delay, float rate) {
+        static_assert(std::is_base_of_v<Component, C>, "a method of a component");
+        if (std::string name = exposedName(*this, method); !name.empty()) invokeRepeating(name, delay, rate);
+    }
+    template <class C, class R>
+    void cancelInvoke(R (C::*method)()) {
+        cancelInvoke(exposedName(*this, method));
+    }
+    template <class C, class R>
+    bool isInvoking(R (C::*method)()) const {
+        return isInvoking(exposedName(*this, method));
+    }
 
     // Per-frame routines hosted by this component.
     RoutineId startRoutine(Routine routine);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/core/FloatText.h"
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -75,6 +76,18 @@ const MethodEntry* MethodTable::find(std::string_view name) const {
     for (const auto& e : entries_)
         if (e.name == name) return &e;
     return nullptr;
+}
+
+const MethodEntry* MethodTable::find(const MemberKey& member) const {
+    for (const MethodEntry& e : entries_)
+        if (e.member == member) return &e;
+    return nullptr;
+}
+
+std::string exposedName(const Exposed& target, const MemberKey& member) {
+    if (const MethodEntry* e = target.methods().find(member)) return e->name;
+    Log::error(strCat(target.className(), ": a method named by its pointer is not an exposed method"));
+    return {};
 }
 
 std::vector<std::string> MethodTable::names() const {

@@ -10,15 +10,22 @@
 //         });
 //         return table;
 //     }
+//
+// Code that names one of its own operations passes the member function rather than its spelling,
+// so a misspelt name does not compile: invoke(&MainGameView::nextRound, 2.0f) finds "nextRound" in
+// the table (exposedName), and an operation missing from the table is an error in the log.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <typeindex>
 #include <typeinfo>
 #include <type_traits>
 #include <variant>
@@ -42,10 +49,28 @@ struct CallResult {
 
 class Exposed;
 
+/// A member function's identity: its type and its bytes, the same for every pointer to it.
+struct MemberKey {
+    std::type_index type = std::type_index(typeid(void));
+    std::array<unsigned char, 2 * sizeof(void*)> bytes{};
+    bool operator==(const MemberKey&) const = default;
+
+    template <class Fn>
+    static MemberKey of(Fn fn) {
+        static_assert(std::is_member_function_pointer_v<Fn>, "a member function");
+        static_assert(sizeof(Fn) <= sizeof(bytes), "member pointer too large");
+        MemberKey k;
+        k.type = std::type_index(typeid(Fn));
+        std::memcpy(k.bytes.data(), &fn, sizeof(Fn));
+        return k;
+    }
+};
+
 struct MethodEntry {
     std::string name;
     int arity = 0;
     std::function<CallResult(Exposed&, std::span<const Value>)> invoke;
+    MemberKey member;  ///< the member function the entry calls
 };
 
 class MethodTable {
@@ -56,6 +81,8 @@ public:
     MethodTable(const MethodTable& base, std::initializer_list<MethodEntry> entries);
 
     const MethodEntry* find(std::string_view name) const;
+    /// The entry calling this member function, or nullptr.
+    const MethodEntry* find(const MemberKey& member) const;
     std::vector<std::string> names() const;
 
 private:
@@ -75,6 +102,14 @@ public:
 
 /// Demangled class name of a type without its namespaces.
 std::string shortTypeName(const std::type_info& type);
+
+/// The name under which `target` exposes `member`; empty, with an error in the log ("... is not an
+/// exposed method"), when its table lacks it.
+std::string exposedName(const Exposed& target, const MemberKey& member);
+template <class C, class R>
+std::string exposedName(const Exposed& target, R (C::*fn)()) {
+    return exposedName(target, MemberKey::of(fn));
+}
 
 namespace detail {
 
@@ -133,6 +168,7 @@ MethodEntry makeEntry(std::string name, Fn fn) {
     MethodEntry e;
     e.name = std::move(name);
     e.arity = sizeof...(A);
+    e.member = MemberKey::of(fn);
     e.invoke = [fn](Exposed& obj, std::span<const Value> args) -> CallResult {
         if (args.size() != sizeof...(A))
             return {false, {}, "takes " + std::to_string(sizeof...(A)) + " argument(s)"};

@@ -18,6 +18,12 @@ class Button : public Component, public PointerDownReceiver, public PointerUpRec
 public:
     /// The click handler: `target.call(method)`, e.g. (menuView, "clickStartGame").
     void setOnClick(Exposed& target, std::string method) { onClick_ = Handler(target, std::move(method)); }
+    /// The same with the handler itself: setOnClick(menu, &MainMenuView::clickStartGame).
+    template <class T, class C, class R>
+    void setOnClick(T& target, R (C::*method)()) {
+        static_assert(std::is_base_of_v<C, T>, "a method of the target");
+        setOnClick(target, exposedName(target, method));
+    }
     const Handler& onClick() const { return onClick_; }
     /// Extra code-side listeners, called after the handler.
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }

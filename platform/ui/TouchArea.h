@@ -13,6 +13,12 @@ namespace platform {
 class TouchArea : public Graphic, public PointerDownReceiver {
 public:
     void setOnPress(Exposed& target, std::string method) { onPress_ = Handler(target, std::move(method)); }
+    /// The same with the handler itself: setOnPress(match, &MainGameView::onTouchEnter).
+    template <class T, class C, class R>
+    void setOnPress(T& target, R (C::*method)()) {
+        static_assert(std::is_base_of_v<C, T>, "a method of the target");
+        setOnPress(target, exposedName(target, method));
+    }
     const Handler& onPress() const { return onPress_; }
     /// Presses reported so far.
     int presses() const { return presses_; }

@@ -40,6 +40,7 @@ public:
     }
     int add(int a, int b) { return total = a + b; }
     void destroySelf() { platform::destroy(&gameObject()); }
+    void unlisted() {}  ///< not in the table
     const platform::MethodTable& methods() const override {
         static const platform::MethodTable table(Component::methods(), {
             platform::method("ping", &Caller::ping),

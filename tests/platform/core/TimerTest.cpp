@@ -76,6 +76,22 @@ TEST_F(TimerFixture, UnknownNameIsLoggedAndSchedulesNothing) {
     seconds(0.5);
 }
 
+TEST_F(TimerFixture, ATimerGivenTheMethodItselfRunsItsExposedNameAndAnUnlistedOneIsLogged) {
+    caller->invokeRepeating(&Caller::ping, 0.1f, 0.1f);
+    EXPECT_TRUE(caller->isInvoking("ping"));
+    EXPECT_TRUE(caller->isInvoking(&Caller::ping));
+    seconds(0.35);
+    EXPECT_EQ(caller->pings, 3);
+    caller->cancelInvoke(&Caller::ping);
+    EXPECT_FALSE(caller->isInvoking());
+    EXPECT_EQ(exposedName(*caller, &Caller::destroySelf), "destroySelf");
+
+    LogCapture log;
+    caller->invoke(&Caller::unlisted, 0.1f);
+    EXPECT_TRUE(log.containsLevel(LogLevel::Error, "Caller: a method named by its pointer is not an exposed method"));
+    EXPECT_FALSE(caller->isInvoking());
+}
+
 TEST_F(TimerFixture, TimersFollowTheTimeScale) {
     Time::setTimeScale(0.0f);
     caller->invoke("ping", 1.0f);

@@ -1,28 +1,17 @@
-// spike-rally: links the game and the optional services this build has into the app's run.
+// spike-rally: the game, the bot, the settings store, web requests, push messaging and the window
+// joined into the app's run.
 #include <iostream>
 #include <optional>
 
 #include "app/App.h"
-#include "platform/core/Log.h"
-
-#ifdef SPIKE_HAS_GAME
-#include "game/GameEntry.h"
-#endif
-#ifdef SPIKE_HAS_AUTOPLAY
 #include "autoplay/AutoplayBot.h"
-#endif
-#ifdef SPIKE_HAS_STORE
-#include "platform/store/Store.h"
-#endif
-#ifdef SPIKE_HAS_NET
-#include "platform/net/WebClient.h"
-#endif
-#ifdef SPIKE_HAS_PUSH
-#include "platform/sdk/push/PushService.h"
-#endif
-#ifdef SPIKE_HAS_WINDOW
+#include "game/GameEntry.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/net/WebClient.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/sdk/push/PushService.h"
+#include "platform/store/Store.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -53,12 +42,10 @@ int windowLoop(app::Runtime& runtime, const app::Options& options) {
 }
 
 }  // namespace
-#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Collaborators c;
-#ifdef SPIKE_HAS_AUTOPLAY
     // --autoplay [SKILL]: the bot plays the player's side from the first rally on.
     std::optional<autoplay::Skill> autoplaySkill;
     for (auto it = args.begin(); it != args.end();) {
@@ -87,34 +74,17 @@ int main(int argc, char** argv) {
         autoplay::install(engine, autoplaySkill);
     };
     c.game.shutdown = [] { game::shutdown(); };
-#elif defined(SPIKE_HAS_GAME)
-    c.game.install = [](platform::Engine& engine) { game::install(engine); };
-    c.game.shutdown = [] { game::shutdown(); };
-#else
-    c.game.install = [](platform::Engine&) {
-        platform::Log::once(platform::LogLevel::Info, "app.nogame", "no game is built; running an empty engine");
-    };
-#endif
-#ifdef SPIKE_HAS_STORE
     c.registerAutomation = [] { platform::registerStoreAutomation(); };
     // A relaunch reads the settings store from disk again.
     c.restartHooks.push_back([] { platform::Store::closeShared(); });
-#endif
-#if defined(SPIKE_HAS_NET) || defined(SPIKE_HAS_PUSH)
     // `until net_idle`, `dump net`, `push …` and `dump push` exist before the first request or
     // SDK call, so a script can wait or look at any time.
     auto beforeServices = std::move(c.registerAutomation);
     c.registerAutomation = [beforeServices] {
         if (beforeServices) beforeServices();
-#ifdef SPIKE_HAS_NET
         platform::net::registerNetAutomation();
-#endif
-#ifdef SPIKE_HAS_PUSH
         platform::push::registerPushAutomation();
-#endif
     };
-#endif
-#ifdef SPIKE_HAS_WINDOW
     c.windowLoop = windowLoop;
     // `screenshot` draws from the window, or offscreen in headless runs.
     auto previous = std::move(c.registerAutomation);
@@ -123,6 +93,5 @@ int main(int argc, char** argv) {
         platform::registerScreenshotCommand();
     };
     c.displayAvailable = [] { return platform::Window::displayAvailable(); };
-#endif
     return app::runMain(args, std::move(c), std::cout, std::cerr);
 }

@@ -17,9 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
 #include "tests/sandbox/RenderSandbox.h"
-#ifdef SPIKE_HAS_PHYSICS
 #include "tests/sandbox/RenderPhysicsSandbox.h"
-#endif
 
 extern char** environ;
 
@@ -88,7 +86,6 @@ void BM_SandboxOffscreen1280x720(benchmark::State& state) {
 }
 BENCHMARK(BM_SandboxOffscreen1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-#ifdef SPIKE_HAS_PHYSICS
 // The physics sandbox with Bullet moving it: physics steps, interpolated drawing and particles.
 void BM_PhysicsSandboxOffscreen1280x720(benchmark::State& state) {
     useTwoRasterThreads();
@@ -108,7 +105,6 @@ void BM_PhysicsSandboxOffscreen1280x720(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhysicsSandboxOffscreen1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-#endif
 
 void BM_SandboxScreenshotPixels(benchmark::State& state) {
     useTwoRasterThreads();

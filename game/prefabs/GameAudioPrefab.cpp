@@ -1,5 +1,7 @@
 // The sound-object template "Audio/GameAudio": an audio source and the sound object that drives it.
 #include "game/prefabs/GamePrefabs.h"
+
+#include <nlohmann/json.hpp>
 #include "game/resources/AudioObject.h"
 #include "platform/assets/Prefab.h"
 #include "platform/audio/AudioSource.h"

@@ -1,6 +1,8 @@
 // The level card: the rank picture with the rank and step lines, the row of opponent cards and
 // the next opponent's name; and the builder of the opponent cards ("Prefab/Ui/lv/u1" .. "u30").
 #include "game/career/LvView.h"
+
+#include <nlohmann/json.hpp>
 #include "game/resources/ResourcesLoad.h"
 #include "game/scenes/CareerLayouts.h"
 #include "game/shell/UiBuild.h"

@@ -1,5 +1,7 @@
 #include "game/services/SaveDataManager.h"
 
+#include "platform/json/Json.h"
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -65,6 +67,8 @@ void SaveDataManager::setUserInfo(const UserInfo& data) {
 }
 
 std::string SaveDataManager::toText() const { return platform::toJson(m_Data); }
+
+platform::Json SaveDataManager::toJson() const { return platform::toJsonValue(m_Data); }
 
 void SaveDataManager::keepCopyOf(const std::string& text, const std::string& why) {
     LocalDataManager& local = LocalDataManager::Instance();

@@ -12,7 +12,7 @@
 #include "game/services/SigninInfo.h"
 #include "game/services/UserInfo.h"
 #include "game/shell/Singleton.h"
-#include "platform/json/Json.h"
+#include "platform/json/JsonFwd.h"
 
 class SaveDataManager : public Util::Singleton<SaveDataManager> {
 public:
@@ -63,7 +63,7 @@ public:
 
     /// The record as it would be stored.
     std::string toText() const;
-    platform::Json toJson() const { return platform::toJsonValue(m_Data); }
+    platform::Json toJson() const;
 
     const platform::MethodTable& methods() const override;
 

@@ -4,6 +4,7 @@
 #include "game/services/SaveDataManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/SceneManager.h"
+#include "platform/json/Json.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

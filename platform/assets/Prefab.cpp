@@ -1,6 +1,7 @@
 #include "platform/assets/Prefab.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,9 +16,13 @@ std::map<std::string, Prefabs::Builder>& builders() {
 }  // namespace
 
 Prefab::Prefab(std::string name, std::string builder, nlohmann::json params)
-    : name_(std::move(name)), builder_(std::move(builder)), params_(std::move(params)) {
-    if (params_.is_null()) params_ = nlohmann::json::object();
+    : name_(std::move(name)),
+      builder_(std::move(builder)),
+      params_(std::make_unique<nlohmann::json>(std::move(params))) {
+    if (params_->is_null()) *params_ = nlohmann::json::object();
 }
+
+Prefab::~Prefab() = default;
 
 GameObject* Prefab::instantiate(Transform* parent) const {
     auto it = builders().find(builder_);
@@ -31,7 +36,7 @@ GameObject* Prefab::instantiate(Transform* parent) const {
         BuildScope scope;
         root = GameObject::create(name_, parent);
         try {
-            build(*root, params_);
+            build(*root, *params_);
         } catch (const std::exception& e) {
             Log::error(strCat("Prefab ", name_, ": builder \"", builder_, "\" failed: ", e.what()));
             destroy(root);
@@ -48,6 +53,10 @@ GameObject* Prefab::instantiate(Transform* parent) const {
 void Prefabs::registerBuilder(std::string name, Builder builder) { builders()[std::move(name)] = std::move(builder); }
 
 bool Prefabs::hasBuilder(const std::string& name) { return builders().count(name) != 0; }
+
+std::shared_ptr<Prefab> Prefabs::make(std::string name, std::string builder) {
+    return make(std::move(name), std::move(builder), nlohmann::json::object());
+}
 
 std::shared_ptr<Prefab> Prefabs::make(std::string name, std::string builder, nlohmann::json params) {
     return std::make_shared<Prefab>(std::move(name), std::move(builder), std::move(params));

@@ -5,7 +5,7 @@
 
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace platform {
@@ -16,10 +16,14 @@ class Transform;
 class Prefab {
 public:
     Prefab(std::string name, std::string builder, nlohmann::json params);
+    ~Prefab();
+    Prefab(const Prefab&) = delete;
+    Prefab& operator=(const Prefab&) = delete;
     /// The instance's name (the last part of its resource path).
     const std::string& name() const { return name_; }
     const std::string& builder() const { return builder_; }
-    const nlohmann::json& params() const { return params_; }
+    /// The descriptor's parameters (an object, empty when it gave none).
+    const nlohmann::json& params() const { return *params_; }
 
     /// Builds one instance under `parent` (nullptr: a root in the active scene). Its components
     /// wake only after the builder has wired them. An unknown builder or one that throws is
@@ -28,7 +32,8 @@ public:
 
 private:
     std::string name_, builder_;
-    nlohmann::json params_;
+    // Held apart so that naming a prefab does not bring in the whole JSON library.
+    std::unique_ptr<nlohmann::json> params_;
 };
 
 class Prefabs {
@@ -39,7 +44,8 @@ public:
     static void registerBuilder(std::string name, Builder builder);
     static bool hasBuilder(const std::string& name);
     /// A prefab made in code rather than read from a descriptor.
-    static std::shared_ptr<Prefab> make(std::string name, std::string builder, nlohmann::json params = {});
+    static std::shared_ptr<Prefab> make(std::string name, std::string builder);
+    static std::shared_ptr<Prefab> make(std::string name, std::string builder, nlohmann::json params);
     static GameObject* instantiate(const Prefab& prefab, Transform* parent = nullptr) {
         return prefab.instantiate(parent);
     }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets/SoundRecipe.h"
 #include "platform/assets/SpriteRecipe.h"

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/core/EngineRecords.h"
 #include "platform/core/Log.h"
 
 namespace platform {
@@ -17,7 +18,7 @@ Engine* g_current = nullptr;
 constexpr int kMaxTimerCallsPerFrame = 100000;
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine() : records_(std::make_unique<detail::EngineRecords>()) {
     if (g_current) {
         std::fprintf(stderr, "only one platform::Engine may exist at a time\n");
         std::abort();
@@ -30,12 +31,12 @@ Engine::~Engine() {
     for (auto& go : objects_)
         if (go->alive() && !go->transform().parent()) markDestroyed(*go);
     sweep();
-    timers_.clear();
-    routines_.clear();
+    records_->timers.clear();
+    records_->routines.clear();
     // Services go newest first; they may still remove their hooks.
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     services_.clear();
-    hooks_.clear();
+    records_->hooks.clear();
     g_current = nullptr;
 }
 
@@ -139,31 +140,31 @@ void Engine::runPendingStarts() {
 // ---- hooks -------------------------------------------------------------------------------
 
 Engine::HookId Engine::addHook(Phase phase, std::function<void()> fn, int order) {
-    hooks_.push_back({++hookSeq_, phase, order, std::move(fn)});
-    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) {
+    records_->hooks.push_back({++records_->hookSeq, phase, order, std::move(fn)});
+    std::stable_sort(records_->hooks.begin(), records_->hooks.end(), [](const detail::Hook& a, const detail::Hook& b) {
         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
     });
-    return hookSeq_;
+    return records_->hookSeq;
 }
 
 void Engine::removeHook(HookId id) {
-    for (auto& h : hooks_)
+    for (auto& h : records_->hooks)
         if (h.id == id) h.removed = true;
-    hooksDirty_ = true;
+    records_->hooksDirty = true;
 }
 
 void Engine::runHooks(Phase phase) {
-    if (hooksDirty_) {
-        hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return h.removed; }),
-                     hooks_.end());
-        hooksDirty_ = false;
+    if (records_->hooksDirty) {
+        records_->hooks.erase(std::remove_if(records_->hooks.begin(), records_->hooks.end(), [](const detail::Hook& h) { return h.removed; }),
+                     records_->hooks.end());
+        records_->hooksDirty = false;
     }
     // Ids rather than iterators: a hook may add or remove hooks.
     std::vector<HookId> ids;
-    for (const auto& h : hooks_)
+    for (const auto& h : records_->hooks)
         if (h.phase == phase && !h.removed) ids.push_back(h.id);
     for (HookId id : ids)
-        for (auto& h : hooks_)
+        for (auto& h : records_->hooks)
             if (h.id == id) {
                 if (!h.removed) {
                     auto fn = h.fn;  // the hook may remove itself while it runs
@@ -186,15 +187,15 @@ void Engine::runTimers() {
     using Due = std::tuple<double, std::uint64_t, std::size_t>;  // due, seq, index
     std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
     auto consider = [&](std::size_t i) {
-        const Timer& t = timers_[i];
+        const detail::Timer& t = records_->timers[i];
         if (!t.cancelled && t.due <= now + 1e-9) due.emplace(t.due, t.seq, i);
     };
-    for (std::size_t i = 0; i < timers_.size(); ++i) consider(i);
-    std::size_t known = timers_.size();
+    for (std::size_t i = 0; i < records_->timers.size(); ++i) consider(i);
+    std::size_t known = records_->timers.size();
     for (int calls = 0; calls < kMaxTimerCallsPerFrame && !due.empty(); ++calls) {
         auto [when, seq, index] = due.top();
         due.pop();
-        Timer& next = timers_[index];
+        detail::Timer& next = records_->timers[index];
         if (next.cancelled || next.seq != seq || next.due != when) {  // cancelled or moved since queued
             --calls;
             continue;
@@ -214,16 +215,16 @@ void Engine::runTimers() {
             if (!r.ok) Log::error(strCat("Trying to Invoke method: ", owner->className(), ".", method,
                                          " couldn't be called: ", r.error));
         });
-        for (; known < timers_.size(); ++known) consider(known);
+        for (; known < records_->timers.size(); ++known) consider(known);
     }
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.cancelled; }),
-                  timers_.end());
+    records_->timers.erase(std::remove_if(records_->timers.begin(), records_->timers.end(), [](const detail::Timer& t) { return t.cancelled; }),
+                  records_->timers.end());
 }
 
 void Engine::runRoutines() {
-    const std::size_t n = routines_.size();
+    const std::size_t n = records_->routines.size();
     for (std::size_t i = 0; i < n; ++i) {
-        RoutineSlot& slot = routines_[i];
+        detail::RoutineSlot& slot = records_->routines[i];
         if (slot.stopped) continue;
         Component* host = slot.host.get();
         if (!host || !host->gameObject_->activeInHierarchy_) {
@@ -239,7 +240,7 @@ void Engine::runRoutines() {
         Routine fn = slot.fn;  // the routine may start others, which can move the slots
         RoutineStep step = RoutineStep::done();
         guarded(*host, "routine", [&] { step = fn(); });
-        RoutineSlot& again = routines_[i];
+        detail::RoutineSlot& again = records_->routines[i];
         if (again.stopped) continue;
         again.waitKind = step.kind;
         if (step.kind == RoutineStep::Kind::Done) again.stopped = true;
@@ -247,15 +248,15 @@ void Engine::runRoutines() {
         else if (step.kind == RoutineStep::Kind::WaitUnscaledSeconds)
             again.resumeAt = clock_.unscaledTime + step.seconds;
     }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const RoutineSlot& r) { return r.stopped; }),
-                    routines_.end());
+    records_->routines.erase(std::remove_if(records_->routines.begin(), records_->routines.end(),
+                                   [](const detail::RoutineSlot& r) { return r.stopped; }),
+                    records_->routines.end());
 }
 
 void Engine::cancelOwned(Component& c) {
-    for (auto& t : timers_)
+    for (auto& t : records_->timers)
         if (t.ownerRaw == &c) t.cancelled = true;
-    for (auto& r : routines_)
+    for (auto& r : records_->routines)
         if (r.hostRaw == &c) r.stopped = true;
 }
 

@@ -27,6 +27,10 @@
 
 namespace platform {
 
+namespace detail {
+struct EngineRecords;
+}
+
 enum class Phase { Input, Ui, PhysicsStep, Update, Tweens, LateUpdate, Render, EndOfFrame };
 
 /// The frame clock. Game time follows the time scale; unscaled time is the device's frame time.
@@ -145,32 +149,6 @@ private:
     friend class Scenes;
     friend class BuildScope;
 
-    struct Timer {
-        Ref<Component> owner;
-        Component* ownerRaw;
-        std::string method;
-        double due;
-        double rate;  // <= 0: once
-        std::uint64_t seq;
-        bool cancelled = false;
-    };
-    struct RoutineSlot {
-        Ref<Component> host;
-        Component* hostRaw;
-        RoutineId id;
-        Routine fn;
-        RoutineStep::Kind waitKind = RoutineStep::Kind::NextFrame;
-        double resumeAt = 0;
-        int lastRunFrame = 0;  // a routine resumes at most once per frame
-        bool stopped = false;
-    };
-    struct Hook {
-        HookId id;
-        Phase phase;
-        int order;
-        std::function<void()> fn;
-        bool removed = false;
-    };
     struct ServiceSlot {
         void* ptr;
         std::size_t order;
@@ -199,13 +177,7 @@ private:
     int buildDepth_ = 0;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
-    std::vector<Timer> timers_;
-    std::uint64_t timerSeq_ = 0;
-    std::vector<RoutineSlot> routines_;
-    RoutineId routineSeq_ = 0;
-    std::vector<Hook> hooks_;
-    HookId hookSeq_ = 0;
-    bool hooksDirty_ = false;
+    std::unique_ptr<detail::EngineRecords> records_;  // timers, routines and hooks (EngineRecords.h)
     std::map<std::type_index, ServiceSlot> services_;
     std::vector<std::shared_ptr<void>> serviceOrder_;
     int targetFrameRate_ = 60;

@@ -35,10 +35,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace platform {
+#include "platform/json/JsonFwd.h"
 
-/// A JSON value whose objects keep their keys in insertion order.
-using Json = nlohmann::ordered_json;
+namespace platform {
 
 /// Deepest nesting of arrays and objects the reader accepts.
 inline constexpr int kJsonMaxDepth = 64;

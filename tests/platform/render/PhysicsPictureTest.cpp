@@ -1,5 +1,4 @@
 // The physics sandbox drawn offscreen while Bullet moves it.
-#ifdef SPIKE_HAS_PHYSICS
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,4 +46,3 @@ TEST(PhysicsPicture, MovingBallAndPlayerAreDrawnWhereTheCameraSeesThem) {
 }
 
 }  // namespace
-#endif

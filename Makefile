@@ -25,7 +25,7 @@ ONLINE     ?= 0
 PORT       ?= 8080
 WEB_BUILD_DIR ?= build-web
 
-.PHONY: all deps configure build play server test bench soak screenshots format clean web-smoke
+.PHONY: all deps configure build play server test bench soak screenshots format format-check clean web-smoke
 
 all: build
 
@@ -78,8 +78,17 @@ web-smoke:
 	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 	@node $(WEB_BUILD_DIR)/tests/web/smoke/web_smoke.js
 
+# The layout is .clang-format's, by the one clang-format it was written with.
+FORMAT     := clang-format-14
+SOURCES     = $$(git ls-files '*.h' '*.cpp')
+
 format:
-	@clang-format -i $$(git ls-files '*.h' '*.cpp')
+	@./tools/install-deps format
+	@$(FORMAT) -i $(SOURCES)
+
+format-check:
+	@./tools/install-deps format
+	@$(FORMAT) --dry-run -Werror $(SOURCES)
 
 clean:
 	@rm -rf build build-sanitize build-clang build-clang-sanitize $(WEB_BUILD_DIR)

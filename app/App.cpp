@@ -106,13 +106,13 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
 
     std::filesystem::path dir = platform::resolveDataDir(o.dataDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     if (dir.empty() || !platform::setDataDir(dir)) {
-        err << "spike-rally: cannot use the data folder '" << dir.string()
-            << "' (give one with --data-dir)\n";
+        err << "spike-rally: cannot use the data folder '" << dir.string() << "' (give one with --data-dir)\n";
         return 1;
     }
     platform::Log::setFile(platform::dataDir() / "spike-rally.log");
 
-    std::uint64_t seed = o.seed ? *o.seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    std::uint64_t seed = o.seed ? *o.seed
+                                : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
     platform::Random::shared().setSeed(seed);
     platform::Log::info(platform::strCat("spike-rally ", SPIKE_VERSION, " starting; data folder ",
                                          platform::dataDir().string(), "; random seed ", seed));

@@ -21,9 +21,7 @@ bool parseWindowSize(const std::string& text) {
            w <= 16384 && h <= 16384;
 }
 
-bool isWebAddress(const std::string& url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
+bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -78,7 +76,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, bool windowBu
             o.dataDir = v;
         } else if (flag == "--seed") {
             std::uint64_t seed = 0;
-            if (!value(v) || !parseUnsigned(v, seed)) return fail("--seed needs a whole number 0 or more, not '" + v + "'");
+            if (!value(v) || !parseUnsigned(v, seed))
+                return fail("--seed needs a whole number 0 or more, not '" + v + "'");
             o.seed = seed;
         } else if (flag == "--frames") {
             std::uint64_t n = 0;
@@ -87,7 +86,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, bool windowBu
             o.frames = static_cast<long long>(n);
         } else if (flag == "--backend") {
             if (!value(v)) return fail("--backend needs an address (empty for offline)");
-            if (!v.empty() && !isWebAddress(v)) return fail("--backend needs an http:// or https:// address, not '" + v + "'");
+            if (!v.empty() && !isWebAddress(v))
+                return fail("--backend needs an http:// or https:// address, not '" + v + "'");
             o.settings.emplace_back("backend", v);
         } else if (flag == "--ads") {
             if (!value(v)) return fail("--ads needs a mode");

@@ -12,10 +12,10 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
-    std::optional<std::string> script;   ///< a file, or "-" for standard input
+    std::optional<std::string> script;  ///< a file, or "-" for standard input
     std::optional<std::string> dataDir;
     std::optional<std::uint64_t> seed;
-    std::optional<long long> frames;      ///< headless run length without a script
+    std::optional<long long> frames;  ///< headless run length without a script
     /// Settings handed on to the services that read them (backend, ads, screenshot, window …).
     std::vector<std::pair<std::string, std::string>> settings;
     bool fullscreen = false;

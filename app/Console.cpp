@@ -43,9 +43,7 @@ bool parseCount(const std::string& text, long long& out) {
 }
 
 /// Whole frames of 1/60 s covering `seconds` (a tiny excess from decimal input is forgiven).
-long long framesFor(double seconds) {
-    return static_cast<long long>(std::ceil(seconds * 60.0 - 1e-6));
-}
+long long framesFor(double seconds) { return static_cast<long long>(std::ceil(seconds * 60.0 - 1e-6)); }
 
 /// Objects merge key by key, recursively; anything else is replaced by the later value.
 void mergeInto(json& target, const json& source) {
@@ -55,10 +53,8 @@ void mergeInto(json& target, const json& source) {
     }
     for (auto it = source.begin(); it != source.end(); ++it) {
         auto existing = target.find(it.key());
-        if (existing == target.end())
-            target[it.key()] = it.value();
-        else
-            mergeInto(*existing, it.value());
+        if (existing == target.end()) target[it.key()] = it.value();
+        else mergeInto(*existing, it.value());
     }
 }
 
@@ -72,17 +68,14 @@ std::string shown(const json& v) {
 /// when their text is the needle.
 bool containsText(const json& v, const std::string& needle) {
     switch (v.type()) {
-    case json::value_t::string:
-        return v.get_ref<const std::string&>().find(needle) != std::string::npos;
-    case json::value_t::object:
-    case json::value_t::array:
-        for (const auto& child : v)
-            if (containsText(child, needle)) return true;
-        return false;
-    case json::value_t::null:
-        return false;
-    default:
-        return v.dump() == needle;
+        case json::value_t::string: return v.get_ref<const std::string&>().find(needle) != std::string::npos;
+        case json::value_t::object:
+        case json::value_t::array:
+            for (const auto& child : v)
+                if (containsText(child, needle)) return true;
+            return false;
+        case json::value_t::null: return false;
+        default: return v.dump() == needle;
     }
 }
 
@@ -194,8 +187,8 @@ void Console::judgeFaults() {
                 declared = true;
             }
         if (declared) continue;
-        err_ << (f.line > 0 ? "line " + std::to_string(f.line) : std::string("start-up")) << ": a fault in the log: "
-             << f.text << " (a script that means it says so: expect fault \"...\")\n";
+        err_ << (f.line > 0 ? "line " + std::to_string(f.line) : std::string("start-up"))
+             << ": a fault in the log: " << f.text << " (a script that means it says so: expect fault \"...\")\n";
         ++failed_;
     }
     for (std::size_t i = 0; i < declaredFaults_.size(); ++i) {
@@ -471,8 +464,8 @@ std::string Console::dumpText(std::string_view what, std::string& error) {
         }
         json part = json::parse(text, nullptr, false);
         if (part.is_discarded() || !part.is_object()) {
-            error = "dump " + std::string(what) + ": a section gave no JSON object: " +
-                    text.substr(0, kShownValueChars);
+            error = "dump " + std::string(what) +
+                    ": a section gave no JSON object: " + text.substr(0, kShownValueChars);
             return {};
         }
         mergeInto(merged, part);
@@ -504,7 +497,8 @@ Console::Outcome Console::expect(const std::vector<Word>& words) {
     if (words.size() != 4) return Outcome::fail("expect needs PATH OP VALUE (or expect fault TEXT)");
     const std::string& path = words[1].text;
     const std::string& op = words[2].text;
-    static const std::vector<std::string> ops = {"==", "!=", "<", "<=", ">", ">=", "has", "lacks", "haskey", "lackskey"};
+    static const std::vector<std::string> ops = {"==", "!=",  "<",     "<=",     ">",
+                                                 ">=", "has", "lacks", "haskey", "lackskey"};
     if (std::find(ops.begin(), ops.end(), op) == ops.end())
         return Outcome::fail("expect: unknown operator '" + op + "' (== != < <= > >= has lacks haskey lackskey)");
 
@@ -582,7 +576,8 @@ Console::Outcome Console::expect(const std::vector<Word>& words) {
     }
     ++failed_;
     std::string expectedText = words[3].quoted ? "\"" + words[3].text + "\"" : words[3].text;
-    Outcome o = Outcome::fail("expect failed: " + path + " " + op + " " + expectedText + " (actual " + shown(actual) + ")");
+    Outcome o = Outcome::fail("expect failed: " + path + " " + op + " " + expectedText + " (actual " + shown(actual) +
+                              ")");
     o.expectCounted = true;
     return o;
 }

@@ -32,9 +32,8 @@ int windowLoop(app::Runtime& runtime, const app::Options& options) {
         app::runHeadlessUntilStopped(runtime, maxFrames);
         return 0;
     }
-    for (long long n = 0; (maxFrames < 0 || n < maxFrames) && window.pumpEvents(runtime.engine()) &&
-                          !runtime.quitRequested();
-         ++n) {
+    for (long long n = 0;
+         (maxFrames < 0 || n < maxFrames) && window.pumpEvents(runtime.engine()) && !runtime.quitRequested(); ++n) {
         runtime.engine().frame(window.frameDelta());
         window.present();
     }
@@ -58,8 +57,9 @@ int main(int argc, char** argv) {
         if (it != args.end() && it->rfind("--", 0) != 0) {
             auto parsed = autoplay::parseSkill(*it);
             if (!parsed) {
-                std::cerr << "spike-rally: --autoplay takes a skill 0 to 1 or novice, average, good, expert, perfect, not '"
-                          << *it << "'\n";
+                std::cerr
+                    << "spike-rally: --autoplay takes a skill 0 to 1 or novice, average, good, expert, perfect, not '"
+                    << *it << "'\n";
                 return 2;
             }
             autoplaySkill = parsed;

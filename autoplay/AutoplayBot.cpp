@@ -26,12 +26,12 @@ using platform::Vec3;
 namespace {
 
 constexpr double kDt = platform::Clock::kFixedDelta;
-constexpr float kJumpSpeed = 40;      // the player's jump: its velocity change on a tap
-constexpr int kHorizon = 110;         // steps of ball flight the bot looks ahead (2.2 s)
-constexpr int kHandOpenSteps = 18;    // the smash hand is open 0.35 s after an attack jump
-constexpr float kAttackNear = 0.5f;   // the attack jump's rule: ball short of this x ...
-constexpr float kAttackBehind = 1.5f; // ... and at least this far in front of the character
-constexpr double kSamePlan = 0.08;    // a new aim this close to the old one keeps the old press
+constexpr float kJumpSpeed = 40;       // the player's jump: its velocity change on a tap
+constexpr int kHorizon = 110;          // steps of ball flight the bot looks ahead (2.2 s)
+constexpr int kHandOpenSteps = 18;     // the smash hand is open 0.35 s after an attack jump
+constexpr float kAttackNear = 0.5f;    // the attack jump's rule: ball short of this x ...
+constexpr float kAttackBehind = 1.5f;  // ... and at least this far in front of the character
+constexpr double kSamePlan = 0.08;     // a new aim this close to the old one keeps the old press
 
 struct Shape {
     Vec3 topOffset{0, MatchTuning::kTopHandHeight, 0};
@@ -40,8 +40,8 @@ struct Shape {
     float handRadius = MatchTuning::kHandRadius;
     // The body capsule: a ball meeting it first bounces off the body instead of being passed.
     float bodyRadius = MatchTuning::kBodyRadius;
-    float bodyLow = MatchTuning::kBodyRadius;                           // lower end of its axis
-    float bodyHigh = MatchTuning::kBodyHeight - MatchTuning::kBodyRadius; // upper end
+    float bodyLow = MatchTuning::kBodyRadius;                              // lower end of its axis
+    float bodyHigh = MatchTuning::kBodyHeight - MatchTuning::kBodyRadius;  // upper end
 };
 
 /// Whether a ball at (bx, by) of radius r touches the upright capsule standing at (cx, cy).
@@ -108,7 +108,8 @@ std::vector<float> jumpHeights(float jumpSpeed, float gravity, float drag) {
 }
 
 AutoplayBot::AutoplayBot(platform::Engine& engine) : engine_(engine) {
-    hook_ = engine_.addHook(platform::Phase::Update, [this] { frame(); }, 1000);
+    hook_ = engine_.addHook(
+        platform::Phase::Update, [this] { frame(); }, 1000);
 }
 
 AutoplayBot::~AutoplayBot() { engine_.removeHook(hook_); }
@@ -342,7 +343,9 @@ void registerConsole() {
     if (done) return;
     done = true;
     platform::Automation::addCommand(
-        "autoplay", "autoplay on [SKILL] | autoplay off   the bot taps for the player (SKILL 0..1 or novice, average, good, expert, perfect)",
+        "autoplay",
+        "autoplay on [SKILL] | autoplay off   the bot taps for the player (SKILL 0..1 or novice, average, good, "
+        "expert, perfect)",
         [](const platform::Automation::Args& args) {
             platform::Engine* engine = platform::Engine::tryCurrent();
             if (!engine) return platform::Automation::Result::fail("no engine is running");
@@ -369,8 +372,8 @@ void registerConsole() {
         platform::Engine* engine = platform::Engine::tryCurrent();
         AutoplayBot* bot = engine ? engine->findService<AutoplayBot>() : nullptr;
         if (!bot) return std::string(R"({"autoplay": {"active": false}})");
-        return platform::strCat(R"({"autoplay": {"active": )", bot->active() ? "true" : "false",
-                                R"(, "skill": )", bot->skill().level, R"(, "taps": )", bot->taps(), "}}");
+        return platform::strCat(R"({"autoplay": {"active": )", bot->active() ? "true" : "false", R"(, "skill": )",
+                                bot->skill().level, R"(, "taps": )", bot->taps(), "}}");
     });
 }
 

@@ -6,9 +6,9 @@
 #pragma once
 #include <deque>
 #include <functional>
-#include <vector>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -61,8 +61,8 @@ private:
         bool jumping, doPlay;
     };
     struct Plan {
-        double tapTime;   ///< game time to press
-        double aimTime;   ///< the aim before the spread, to recognise the same plan next frame
+        double tapTime;  ///< game time to press
+        double aimTime;  ///< the aim before the spread, to recognise the same plan next frame
         bool smash;
     };
 
@@ -81,8 +81,8 @@ private:
     const void* rallyBall_ = nullptr;  ///< the ball object of the rally being watched
     std::deque<Seen> seen_;
     std::optional<Plan> plan_;
-    double pressedAt_ = -1;        ///< game time of the last press in play
-    int startWait_ = -1;           ///< frames left before the tap that starts the rally
+    double pressedAt_ = -1;  ///< game time of the last press in play
+    int startWait_ = -1;     ///< frames left before the tap that starts the rally
     int taps_ = 0;
     int plannedSmashes_ = 0;
     int framesToPlan_ = 0;

@@ -9,7 +9,7 @@
 namespace autoplay {
 
 struct Arena {
-    float halfLength = 8;    ///< back walls at -halfLength and +halfLength
+    float halfLength = 8;  ///< back walls at -halfLength and +halfLength
     float ceiling = 11;
     float netTop = 2.8f;
     float netHalfThickness = 0.08f;

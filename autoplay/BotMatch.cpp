@@ -1,9 +1,9 @@
 #include "autoplay/BotMatch.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "game/GameEntry.h"
 #include "game/match/MainGameView.h"
@@ -18,8 +18,7 @@ namespace autoplay {
 MatchOutcome playBotMatch(const MatchSetup& setup) {
     namespace fs = std::filesystem;
     static int runs = 0;
-    const fs::path dir = fs::temp_directory_path() /
-                         platform::strCat("spike-botmatch-", ::getpid(), "-", ++runs);
+    const fs::path dir = fs::temp_directory_path() / platform::strCat("spike-botmatch-", ::getpid(), "-", ++runs);
     fs::remove_all(dir);
     platform::setDataDir(dir);
     platform::Store::openShared(dir / platform::Store::kFileName);

@@ -15,12 +15,12 @@ namespace autoplay {
 struct MatchSetup {
     std::uint64_t seed = 1;
     Skill skill = skillFor(0.5f);
-    int gameMode = 0;        ///< 0 league, 1 cup
-    int cup = 5;             ///< the cup (0 to 5) of a cup match
-    int cupOpponent = -1;    ///< roster index of the cup's opponent; -1: one of the cup's five by seed
-    int missInd = 1;         ///< the league opponent's roster entry
-    double maxSeconds = 900; ///< game time after which an unfinished match is given up
-    bool timeFrames = false; ///< measure each frame's wall time while the match plays
+    int gameMode = 0;         ///< 0 league, 1 cup
+    int cup = 5;              ///< the cup (0 to 5) of a cup match
+    int cupOpponent = -1;     ///< roster index of the cup's opponent; -1: one of the cup's five by seed
+    int missInd = 1;          ///< the league opponent's roster entry
+    double maxSeconds = 900;  ///< game time after which an unfinished match is given up
+    bool timeFrames = false;  ///< measure each frame's wall time while the match plays
     std::function<void(const std::string&)> trace;  ///< told of touches, taps and rally ends
 };
 
@@ -28,9 +28,9 @@ struct MatchOutcome {
     bool ended = false;
     int playerPoints = 0;
     int aiPoints = 0;
-    double gameSeconds = 0;   ///< from the match's start to its end
-    long long frames = 0;     ///< frames played from the start
-    double wallSeconds = 0;   ///< wall time of those frames
+    double gameSeconds = 0;  ///< from the match's start to its end
+    long long frames = 0;    ///< frames played from the start
+    double wallSeconds = 0;  ///< wall time of those frames
     int taps = 0;
     MatchTally tally;
     std::vector<float> frameMicros;  ///< per played frame, when asked for

@@ -16,10 +16,10 @@ using platform::Vec3;
 
 namespace {
 
-constexpr float kTouchJolt = 1.0f;      // a velocity change this far off the ball's own rule is a hit
-constexpr float kReach = 2.8f;          // ... and it is a character's when the ball is this near its head
+constexpr float kTouchJolt = 1.0f;  // a velocity change this far off the ball's own rule is a hit
+constexpr float kReach = 2.8f;      // ... and it is a character's when the ball is this near its head
 constexpr float kHeadHeight = 2.4f;
-constexpr double kSameTouch = 0.45;     // one character's touches closer than this are one touch
+constexpr double kSameTouch = 0.45;  // one character's touches closer than this are one touch
 constexpr double kLongRally = 40;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -55,29 +55,28 @@ void MatchTally::add(const MatchTally& o) {
 }
 
 std::string MatchTally::json() const {
-    return platform::strCat(R"({"rallies": )", rallies, R"(, "touches": )", touches, R"(, "playerTouches": )",
-                            playerTouches, R"(, "outcomes": )", outcomes, R"(, "outcomesOver": )", outcomesOver,
-                            R"(, "passes": )", passes, R"(, "passesOver": )", passesOver,
-                            R"(, "playerPasses": )", playerPasses, R"(, "playerPassesOver": )", playerPassesOver,
-                            R"(, "lostOnPlayerHalf": )", lostOnPlayerHalf,
-                            R"(, "smashes": )", smashes, R"(, "smashRallies": )", smashRallies,
-                            R"(, "aiSmashRallies": )", aiSmashRallies, R"(, "aiSmashRalliesWon": )", aiSmashRalliesWon,
-                            R"(, "longestRally": )", longestRally, R"(, "longRallies": )", longRallies,
-                            R"(, "nonFinite": )", nonFinite, R"(, "belowFloor": )", belowFloor,
-                            R"(, "restOutside": )", restOutside, "}");
+    return platform::strCat(
+        R"({"rallies": )", rallies, R"(, "touches": )", touches, R"(, "playerTouches": )", playerTouches,
+        R"(, "outcomes": )", outcomes, R"(, "outcomesOver": )", outcomesOver, R"(, "passes": )", passes,
+        R"(, "passesOver": )", passesOver, R"(, "playerPasses": )", playerPasses, R"(, "playerPassesOver": )",
+        playerPassesOver, R"(, "lostOnPlayerHalf": )", lostOnPlayerHalf, R"(, "smashes": )", smashes,
+        R"(, "smashRallies": )", smashRallies, R"(, "aiSmashRallies": )", aiSmashRallies, R"(, "aiSmashRalliesWon": )",
+        aiSmashRalliesWon, R"(, "longestRally": )", longestRally, R"(, "longRallies": )", longRallies,
+        R"(, "nonFinite": )", nonFinite, R"(, "belowFloor": )", belowFloor, R"(, "restOutside": )", restOutside, "}");
 }
 
 MatchStats::MatchStats(platform::Engine& engine) : engine_(engine) {
     // After the physics step of each fixed step: the state the step left.
-    hook_ = engine_.addHook(platform::Phase::PhysicsStep, [this] { step(); }, 100);
+    hook_ = engine_.addHook(
+        platform::Phase::PhysicsStep, [this] { step(); }, 100);
 }
 
 MatchStats::~MatchStats() { engine_.removeHook(hook_); }
 
 void MatchStats::touch(bool player, bool jumping, double now, Vec3 at, Vec3 before, Vec3 after) {
     if (onEvent)
-        onEvent(platform::strCat(now, player ? " player" : " ai", jumping ? " in a jump" : " standing", " at ", at.x, ",", at.y, " v ", before.x, ",",
-                                 before.y, " -> ", after.x, ",", after.y));
+        onEvent(platform::strCat(now, player ? " player" : " ai", jumping ? " in a jump" : " standing", " at ", at.x,
+                                 ",", at.y, " v ", before.x, ",", before.y, " -> ", after.x, ",", after.y));
     if (lastTouch_ >= 0 && lastSide_ == player && now - lastTouch_ < kSameTouch) {
         lastTouch_ = now;
         pendingJump_ = pendingJump_ || jumping;
@@ -176,7 +175,8 @@ void MatchStats::step() {
     }
     lastBurning_ = burning;
     if (haveLast_) {
-        const float keep = std::max(0.0f, 1.0f - ball->m_body->drag() * static_cast<float>(platform::Clock::kFixedDelta));
+        const float keep = std::max(0.0f,
+                                    1.0f - ball->m_body->drag() * static_cast<float>(platform::Clock::kFixedDelta));
         const Vec3 expected = BallView::stepVelocity(lastVel_) * keep;
         if ((v - expected).magnitude() > kTouchJolt) {
             const float toPlayer = reachTo(player, p), toAi = reachTo(ai, p);

@@ -14,14 +14,14 @@
 namespace autoplay {
 
 struct MatchTally {
-    int rallies = 0;            ///< rallies decided
-    int touches = 0;            ///< ball touches by either character
+    int rallies = 0;  ///< rallies decided
+    int touches = 0;  ///< ball touches by either character
     int playerTouches = 0;
-    int outcomes = 0;           ///< touches whose outcome is known (the next touch or the rally's end)
-    int outcomesOver = 0;       ///< ... of which the ball was next met (by a character or the floor) on the other half
-    int passes = 0;             ///< those of the touches made in a jump (a standing knock is no pass)
+    int outcomes = 0;      ///< touches whose outcome is known (the next touch or the rally's end)
+    int outcomesOver = 0;  ///< ... of which the ball was next met (by a character or the floor) on the other half
+    int passes = 0;        ///< those of the touches made in a jump (a standing knock is no pass)
     int passesOver = 0;
-    int playerPasses = 0;       ///< the player's share of the two above
+    int playerPasses = 0;  ///< the player's share of the two above
     int playerPassesOver = 0;
     int lostOnPlayerHalf = 0;   ///< rallies decided with the ball on the player's half
     int smashes = 0;            ///< fire balls struck

@@ -38,7 +38,8 @@ void registerConsoleOfEveryLayer() {
 void install(platform::Engine& engine) {
     registerConsoleOfEveryLayer();
     // The rules of the shell play their sounds through the audio layer.
-    GameSounds::setPlayer([](std::string_view name) { AudioManager::PlayEffectAudio(std::string(name), false, false); });
+    GameSounds::setPlayer(
+        [](std::string_view name) { AudioManager::PlayEffectAudio(std::string(name), false, false); });
     prefabs::registerAll();
     scenes::registerScenes(engine);
     engine.scenes().load(scenes::kLoading);

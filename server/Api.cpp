@@ -18,9 +18,7 @@ constexpr std::string_view kRegister = "/api/user/create/auto";
 constexpr std::string_view kPlay = "/api/add/game/play";
 constexpr std::string_view kToken = "/api/add/token/fcm";
 
-ApiReply error(int status, std::string message) {
-    return {status, Api::errorBody(status, message), message};
-}
+ApiReply error(int status, std::string message) { return {status, Api::errorBody(status, message), message}; }
 
 bool hasControl(std::string_view s, bool spaceToo) {
     return std::any_of(s.begin(), s.end(), [spaceToo](char ch) {
@@ -31,10 +29,8 @@ bool hasControl(std::string_view s, bool spaceToo) {
 
 bool isFormType(std::string_view type) {
     std::string t(type.substr(0, type.find(';')));
-    while (!t.empty() && t.back() == ' ')
-        t.pop_back();
-    std::transform(t.begin(), t.end(), t.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return t == "application/x-www-form-urlencoded";
 }
 
@@ -55,33 +51,28 @@ std::string shortId(std::string_view id) {
     std::size_t end = 0;
     for (std::size_t letters = 0; end < id.size() && letters < 6; ++letters) {
         ++end;
-        while (end < id.size() && (static_cast<unsigned char>(id[end]) & 0xC0) == 0x80)
-            ++end;
+        while (end < id.size() && (static_cast<unsigned char>(id[end]) & 0xC0) == 0x80) ++end;
     }
     return std::string(id.substr(0, end)) + "…";
 }
 
-bool Api::knows(std::string_view path) {
-    return path == kRegister || path == kPlay || path == kToken;
-}
+bool Api::knows(std::string_view path) { return path == kRegister || path == kPlay || path == kToken; }
 
 std::string Api::errorBody(int status, std::string_view message) {
-    return json{{"message", message}, {"error", true}, {"statusCode", status}}.dump(
-        -1, ' ', false, json::error_handler_t::replace);
+    return json{{"message", message}, {"error", true}, {"statusCode", status}}.dump(-1, ' ', false,
+                                                                                    json::error_handler_t::replace);
 }
 
 ApiReply Api::handle(std::string_view path, std::string_view contentType, std::string_view body) {
     if (!knows(path)) return error(404, "no such endpoint: " + std::string(path));
-    if (!isFormType(contentType))
-        return error(400, "the body must be an application/x-www-form-urlencoded form");
+    if (!isFormType(contentType)) return error(400, "the body must be an application/x-www-form-urlencoded form");
 
     FormFields fields;
     std::string why;
     if (!decodeForm(body, fields, why)) return error(400, why);
     std::map<std::string, std::string> form;
     for (auto& [name, value] : fields)
-        if (!form.emplace(name, value).second)
-            return error(400, "the field " + name + " is given more than once");
+        if (!form.emplace(name, value).second) return error(400, "the field " + name + " is given more than once");
     auto field = [&](const char* name) -> const std::string* {
         auto it = form.find(name);
         return it == form.end() ? nullptr : &it->second;
@@ -94,8 +85,8 @@ ApiReply Api::handle(std::string_view path, std::string_view contentType, std::s
         const char* b = gameText->data();
         const char* e = b + gameText->size();
         auto [p, ec] = std::from_chars(b, e, gameId);
-        if (gameText->empty() || gameText->size() > 9 || ec != std::errc{} || p != e ||
-            gameId <= 0 || (*gameText)[0] == '+' || (*gameText)[0] == '-')
+        if (gameText->empty() || gameText->size() > 9 || ec != std::errc{} || p != e || gameId <= 0 ||
+            (*gameText)[0] == '+' || (*gameText)[0] == '-')
             return error(400, "game_id must be a whole number above 0");
     }
     const std::string* mobileId = field("mobile_id");
@@ -119,29 +110,23 @@ ApiReply Api::handle(std::string_view path, std::string_view contentType, std::s
         note = std::string(created ? "created" : "found") + " user " + std::to_string(user->id);
     } else if (path == kPlay) {
         user = store_.addGamePlay(gameId, *mobileId, dbError);
-        if (!user && !dbError.empty())
-            return error(500, "the game could not be counted: " + dbError);
+        if (!user && !dbError.empty()) return error(500, "the game could not be counted: " + dbError);
         if (!user) return error(404, "no user has this mobile_id; register it first");
         reply = {{"message", "Game play added"},
                  {"error", false},
                  {"statusCode", 200},
                  {"data", {{"total_game_played", std::to_string(user->totalGamePlayed)}}},
                  {"version", version_}};
-        note =
-            "user " + std::to_string(user->id) + " played " + std::to_string(user->totalGamePlayed);
+        note = "user " + std::to_string(user->id) + " played " + std::to_string(user->totalGamePlayed);
     } else {
         const std::string* token = field("fcm_token");
         if (!token) return error(400, "the field fcm_token is missing");
         if (token->empty() || token->size() > kMaxToken || hasControl(*token, true))
             return error(400, "fcm_token must be 1 to 4096 characters with no spaces");
         user = store_.setToken(gameId, *mobileId, *token, dbError);
-        if (!user && !dbError.empty())
-            return error(500, "the token could not be stored: " + dbError);
+        if (!user && !dbError.empty()) return error(500, "the token could not be stored: " + dbError);
         if (!user) return error(404, "no user has this mobile_id; register it first");
-        reply = {{"message", "Fcm token saved"},
-                 {"error", false},
-                 {"statusCode", 200},
-                 {"version", version_}};
+        reply = {{"message", "Fcm token saved"}, {"error", false}, {"statusCode", 200}, {"version", version_}};
         note = "user " + std::to_string(user->id) + " token " + shortId(*token);
     }
     note += " (mobile_id " + shortId(*mobileId) + ")";

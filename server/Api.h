@@ -29,8 +29,7 @@ public:
     static constexpr std::size_t kMaxMobileId = 128;
     static constexpr std::size_t kMaxToken = 4096;
 
-    Api(UserStore& store, std::string gameVersion)
-        : store_(store), version_(std::move(gameVersion)) {}
+    Api(UserStore& store, std::string gameVersion) : store_(store), version_(std::move(gameVersion)) {}
 
     /// Whether `path` is one of the endpoints.
     static bool knows(std::string_view path);

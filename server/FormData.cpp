@@ -83,8 +83,7 @@ bool decodeForm(std::string_view body, FormFields& fields, std::string& error) {
             std::size_t eq = pair.find('=');
             std::string name, value;
             if (!decodePart(pair.substr(0, eq), name, error)) return false;
-            if (eq != std::string_view::npos && !decodePart(pair.substr(eq + 1), value, error))
-                return false;
+            if (eq != std::string_view::npos && !decodePart(pair.substr(eq + 1), value, error)) return false;
             fields.emplace_back(std::move(name), std::move(value));
         }
         start = end + 1;

@@ -12,8 +12,7 @@ namespace {
 bool isAddress(const std::string& text) {
     in_addr v4{};
     in6_addr v6{};
-    return inet_pton(AF_INET, text.c_str(), &v4) == 1 ||
-           inet_pton(AF_INET6, text.c_str(), &v6) == 1;
+    return inet_pton(AF_INET, text.c_str(), &v4) == 1 || inet_pton(AF_INET6, text.c_str(), &v6) == 1;
 }
 
 }  // namespace
@@ -26,8 +25,7 @@ std::filesystem::path defaultDataDir() {
     return "spike-rally-server-data";
 }
 
-ParsedOptions parseOptions(const std::vector<std::string>& args,
-                           const std::string& defaultVersion) {
+ParsedOptions parseOptions(const std::vector<std::string>& args, const std::string& defaultVersion) {
     ParsedOptions r;
     Options& o = r.options;
     o.gameVersion = defaultVersion;
@@ -61,12 +59,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             bool ok = next();
             if (ok) {
                 auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
-                ok = !value.empty() && ec == std::errc{} && p == value.data() + value.size() &&
-                     port >= 0 && port <= 65535;
+                ok = !value.empty() && ec == std::errc{} && p == value.data() + value.size() && port >= 0 &&
+                     port <= 65535;
             }
-            if (!ok)
-                return fail("--port needs a number 0 to 65535 (0: any free port), not '" + value +
-                            "'");
+            if (!ok) return fail("--port needs a number 0 to 65535 (0: any free port), not '" + value + "'");
             o.port = port;
         } else if (flag == "--bind") {
             if (!next() || !isAddress(value))

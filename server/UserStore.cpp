@@ -39,8 +39,7 @@ struct Reset {
 
 std::string text(sqlite3_stmt* s, int col) {
     const unsigned char* t = sqlite3_column_text(s, col);
-    return t ? std::string(reinterpret_cast<const char*>(t),
-                           static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
              : std::string();
 }
 
@@ -68,24 +67,19 @@ std::string utcTimestamp() {
     using namespace std::chrono;
     auto now = system_clock::now();
     std::time_t secs = system_clock::to_time_t(now);
-    auto micros = static_cast<long long>(
-        duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000);
+    auto micros = static_cast<long long>(duration_cast<microseconds>(now.time_since_epoch()).count() % 1000000);
     if (micros < 0) micros = 0;
     std::tm tm{};
     gmtime_r(&secs, &tm);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06lldZ", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, micros);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%06lldZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, micros);
     return buf;
 }
 
-UserStore::~UserStore() {
-    close();
-}
+UserStore::~UserStore() { close(); }
 
-std::string UserStore::lastError() const {
-    return db_ ? sqlite3_errmsg(db_) : "the database is not open";
-}
+std::string UserStore::lastError() const { return db_ ? sqlite3_errmsg(db_) : "the database is not open"; }
 
 bool UserStore::exec(const char* sql, std::string& error) {
     char* msg = nullptr;
@@ -105,8 +99,7 @@ bool UserStore::open(const std::filesystem::path& dir, std::string& error) {
     }
     ::chmod(dir.c_str(), 0700);  // push tokens live here
     const std::string file = (dir / kFileName).string();
-    if (sqlite3_open_v2(file.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         error = "cannot open " + file + ": " + lastError();
         close();
@@ -115,19 +108,16 @@ bool UserStore::open(const std::filesystem::path& dir, std::string& error) {
     sqlite3_busy_timeout(db_, 5000);
     // Write-ahead log with a sync of the log on every commit: a reply is only sent for what is on
     // disk.
-    if (!exec("PRAGMA journal_mode=WAL", error) || !exec("PRAGMA synchronous=FULL", error) ||
-        !exec(kSchema, error)) {
+    if (!exec("PRAGMA journal_mode=WAL", error) || !exec("PRAGMA synchronous=FULL", error) || !exec(kSchema, error)) {
         error = "cannot set up " + file + ": " + error;
         close();
         return false;
     }
-    const std::string select =
-        std::string("SELECT ") + kColumns + " FROM users WHERE game_id = ?1 AND mobile_id = ?2";
-    const std::string play =
-        std::string(
-            "UPDATE users SET total_game_played = total_game_played + 1, updated_at = ?3 "
-            "WHERE game_id = ?1 AND mobile_id = ?2 RETURNING ") +
-        kColumns;
+    const std::string select = std::string("SELECT ") + kColumns + " FROM users WHERE game_id = ?1 AND mobile_id = ?2";
+    const std::string play = std::string(
+                                 "UPDATE users SET total_game_played = total_game_played + 1, updated_at = ?3 "
+                                 "WHERE game_id = ?1 AND mobile_id = ?2 RETURNING ") +
+                             kColumns;
     const std::string token = std::string(
                                   "UPDATE users SET fcm_token = ?3, updated_at = ?4 "
                                   "WHERE game_id = ?1 AND mobile_id = ?2 RETURNING ") +
@@ -145,8 +135,7 @@ bool UserStore::open(const std::filesystem::path& dir, std::string& error) {
         {&token_, token},
     };
     for (auto& st : statements) {
-        if (sqlite3_prepare_v3(db_, st.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, st.slot,
-                               nullptr) != SQLITE_OK) {
+        if (sqlite3_prepare_v3(db_, st.sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, st.slot, nullptr) != SQLITE_OK) {
             error = "cannot prepare a statement: " + lastError();
             close();
             return false;
@@ -164,8 +153,7 @@ void UserStore::close() {
     db_ = nullptr;
 }
 
-std::optional<User> UserStore::selectUser(std::int64_t gameId, const std::string& mobileId,
-                                          std::string& error) {
+std::optional<User> UserStore::selectUser(std::int64_t gameId, const std::string& mobileId, std::string& error) {
     Reset r{select_};
     sqlite3_bind_int64(select_, 1, gameId);
     bindText(select_, 2, mobileId);
@@ -230,12 +218,11 @@ void UserStore::commitBatch(std::vector<Job*>& batch) {
         }
     }
     std::lock_guard lock(mutex_);
-    for (Job* j : batch)
-        j->done = true;
+    for (Job* j : batch) j->done = true;
 }
 
-std::optional<User> UserStore::registerUser(std::int64_t gameId, const std::string& mobileId,
-                                            bool& created, std::string& error) {
+std::optional<User> UserStore::registerUser(std::int64_t gameId, const std::string& mobileId, bool& created,
+                                            std::string& error) {
     std::optional<User> user;
     bool made = false;
     bool ok = run(
@@ -289,8 +276,7 @@ std::optional<User> stepUpdate(sqlite3_stmt* s, sqlite3* db, std::string& why) {
 
 }  // namespace
 
-std::optional<User> UserStore::addGamePlay(std::int64_t gameId, const std::string& mobileId,
-                                           std::string& error) {
+std::optional<User> UserStore::addGamePlay(std::int64_t gameId, const std::string& mobileId, std::string& error) {
     std::optional<User> user;
     bool ok = run(
         [&](std::string& why) {
@@ -305,8 +291,8 @@ std::optional<User> UserStore::addGamePlay(std::int64_t gameId, const std::strin
     return ok ? user : std::nullopt;
 }
 
-std::optional<User> UserStore::setToken(std::int64_t gameId, const std::string& mobileId,
-                                        const std::string& token, std::string& error) {
+std::optional<User> UserStore::setToken(std::int64_t gameId, const std::string& mobileId, const std::string& token,
+                                        std::string& error) {
     std::optional<User> user;
     bool ok = run(
         [&](std::string& why) {

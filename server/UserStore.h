@@ -45,15 +45,14 @@ public:
 
     /// The device's user, made on its first registration. `created` says which. Empty with the
     /// reason in `error` when the database fails.
-    std::optional<User> registerUser(std::int64_t gameId, const std::string& mobileId,
-                                     bool& created, std::string& error);
+    std::optional<User> registerUser(std::int64_t gameId, const std::string& mobileId, bool& created,
+                                     std::string& error);
     /// Counts one game; the user after it, or empty when there is no such user (`error` empty)
     /// or the database failed (`error` set).
-    std::optional<User> addGamePlay(std::int64_t gameId, const std::string& mobileId,
-                                    std::string& error);
+    std::optional<User> addGamePlay(std::int64_t gameId, const std::string& mobileId, std::string& error);
     /// Keeps the device's push token; as addGamePlay.
-    std::optional<User> setToken(std::int64_t gameId, const std::string& mobileId,
-                                 const std::string& token, std::string& error);
+    std::optional<User> setToken(std::int64_t gameId, const std::string& mobileId, const std::string& token,
+                                 std::string& error);
 
 private:
     /// One call's work inside the shared transaction: false with `error` set undoes it alone.
@@ -67,8 +66,7 @@ private:
     /// Runs `work` in the next commit and waits until that commit is on disk.
     bool run(const Work& work, std::string& error);
     void commitBatch(std::vector<Job*>& batch);
-    std::optional<User> selectUser(std::int64_t gameId, const std::string& mobileId,
-                                   std::string& error);
+    std::optional<User> selectUser(std::int64_t gameId, const std::string& mobileId, std::string& error);
     bool exec(const char* sql, std::string& error);
     std::string lastError() const;
 

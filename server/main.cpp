@@ -39,20 +39,13 @@ bool isLoopback(const std::string& address) {
 
 const char* reasonFor(int status) {
     switch (status) {
-        case 400:
-            return "bad request";
-        case 404:
-            return "no such endpoint";
-        case 405:
-            return "method not allowed";
-        case 413:
-            return "the request body is too large";
-        case 414:
-            return "the address is too long";
-        case 431:
-            return "the request headers are too large";
-        default:
-            return "the request failed";
+        case 400: return "bad request";
+        case 404: return "no such endpoint";
+        case 405: return "method not allowed";
+        case 413: return "the request body is too large";
+        case 414: return "the address is too long";
+        case 431: return "the request headers are too large";
+        default: return "the request failed";
     }
 }
 
@@ -110,43 +103,36 @@ int main(int argc, char** argv) {
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     auto endpoint = [&api, quiet](const httplib::Request& req, httplib::Response& res) {
-        server::ApiReply reply =
-            api.handle(req.path, req.get_header_value("Content-Type"), req.body);
+        server::ApiReply reply = api.handle(req.path, req.get_header_value("Content-Type"), req.body);
         res.status = reply.status;
         res.set_content(reply.body, "application/json; charset=utf-8");
-        if (!quiet)
-            logLine(req.method + " " + req.path + " " + std::to_string(reply.status) + " " +
-                    reply.note);
+        if (!quiet) logLine(req.method + " " + req.path + " " + std::to_string(reply.status) + " " + reply.note);
     };
     for (const char* path : {"/api/user/create/auto", "/api/add/game/play", "/api/add/token/fcm"})
         http.Post(path, endpoint);
     // Whatever httplib answers by itself (no route, a body too large, a bad request line) is JSON
     // too.
-    http.set_error_handler(httplib::Server::HandlerWithResponse([quiet](const httplib::Request& req,
-                                                                        httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        std::string message = reasonFor(res.status);
-        if (res.status == 404) message += ": " + req.method + " " + req.path;
-        res.set_content(server::Api::errorBody(res.status, message),
-                        "application/json; charset=utf-8");
-        if (!quiet)
-            logLine(req.method + " " + req.path + " " + std::to_string(res.status) + " " + message);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    http.set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
-            std::string what = "unknown";
-            try {
-                if (ep) std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            logLine(req.method + " " + req.path + " failed: " + what);
-            res.status = 500;
-            res.set_content(server::Api::errorBody(500, "the server failed"),
-                            "application/json; charset=utf-8");
-        });
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([quiet](const httplib::Request& req, httplib::Response& res) {
+            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+            std::string message = reasonFor(res.status);
+            if (res.status == 404) message += ": " + req.method + " " + req.path;
+            res.set_content(server::Api::errorBody(res.status, message), "application/json; charset=utf-8");
+            if (!quiet) logLine(req.method + " " + req.path + " " + std::to_string(res.status) + " " + message);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        logLine(req.method + " " + req.path + " failed: " + what);
+        res.status = 500;
+        res.set_content(server::Api::errorBody(500, "the server failed"), "application/json; charset=utf-8");
+    });
 
     int port = o.port;
     if (port == 0) {
@@ -161,8 +147,7 @@ int main(int argc, char** argv) {
     }
     const std::string host = o.bind.find(':') != std::string::npos ? "[" + o.bind + "]" : o.bind;
     std::cout << "listening on http://" << host << ":" << port << std::endl;
-    logLine("data in " + (dataDir / server::UserStore::kFileName).string() + "; game version " +
-            o.gameVersion);
+    logLine("data in " + (dataDir / server::UserStore::kFileName).string() + "; game version " + o.gameVersion);
     if (!isLoopback(o.bind))
         logLine(
             "warning: serving plain http beyond this machine; the game only speaks https to other "

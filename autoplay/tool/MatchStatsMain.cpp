@@ -41,16 +41,16 @@ void runRow(const Row& row, int matches, std::uint64_t firstSeed) {
         wall += o.wallSeconds;
         game += o.gameSeconds;
         std::printf("  %-8s seed %3llu  %d:%d  %6.1f s  rallies %2d  touches %3d  smashes %2d\n", row.name,
-                    static_cast<unsigned long long>(s.seed), o.playerPoints, o.aiPoints, o.gameSeconds,
-                    o.tally.rallies, o.tally.touches, o.tally.smashes);
+                    static_cast<unsigned long long>(s.seed), o.playerPoints, o.aiPoints, o.gameSeconds, o.tally.rallies,
+                    o.tally.touches, o.tally.smashes);
         std::fflush(stdout);
     }
     std::printf("%s: seeds %llu..%llu, %d matches\n", row.name, static_cast<unsigned long long>(firstSeed),
                 static_cast<unsigned long long>(firstSeed + static_cast<std::uint64_t>(matches) - 1), matches);
     std::printf("  ended                 %d / %d\n", ended, matches);
     std::printf("  bot wins              %d / %d = %.0f%%\n", won, matches, 100.0 * won / std::max(1, matches));
-    std::printf("  match length (game s) min %.1f  mean %.1f  max %.1f\n", ended ? minT : 0,
-                ended ? sumT / ended : 0, maxT);
+    std::printf("  match length (game s) min %.1f  mean %.1f  max %.1f\n", ended ? minT : 0, ended ? sumT / ended : 0,
+                maxT);
     std::printf("  rallies               %d\n", all.rallies);
     std::printf("  touches per rally     %.2f  (player %d of %d)\n", all.touchesPerRally(), all.playerTouches,
                 all.touches);

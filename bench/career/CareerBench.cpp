@@ -3,16 +3,16 @@
 // cards made afresh) with the frame it first shows in.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "game/GameEntry.h"
 #include "game/career/LvView.h"
 #include "game/career/PublicView.h"
 #include "game/prefabs/GamePrefabs.h"
 #include "game/scenes/CareerLayouts.h"
-#include "game/shell/UiBuild.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/UiBuild.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"

@@ -62,8 +62,8 @@ void DueTimers(benchmark::State& state) {
     engine.frame(kFrame);
     int before = waiter->fired;
     for (auto _ : state) engine.frame(kFrame);
-    state.counters["calls_per_frame"] =
-        benchmark::Counter(static_cast<double>(waiter->fired - before) / static_cast<double>(state.iterations()));
+    state.counters["calls_per_frame"] = benchmark::Counter(static_cast<double>(waiter->fired - before) /
+                                                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(DueTimers)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

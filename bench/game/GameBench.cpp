@@ -1,8 +1,8 @@
 // The save step players trigger after every purchase and reward, and the cold start to the splash.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "game/GameEntry.h"
 #include "game/shell/GameManager.h"

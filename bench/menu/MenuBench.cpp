@@ -3,11 +3,11 @@
 // one frame of the menu over the idle court.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
-#include <unistd.h>
+#include <string>
 
 #include "game/GameEntry.h"
 #include "game/career/MainMenuView.h"

@@ -38,18 +38,15 @@ void BM_FrameWithRequestsInFlight(benchmark::State& state) {
     client.setLimits({5, 3600, 1 << 20});
     std::vector<platform::net::WebRequest> requests;
     for (std::size_t i = 0; i < inFlight; ++i)
-        requests.push_back(
-            platform::net::post(silent.url("/api/user/create/auto"),
-                                platform::net::Form().add("game_id", 23003).add("mobile_id", i)));
+        requests.push_back(platform::net::post(silent.url("/api/user/create/auto"),
+                                               platform::net::Form().add("game_id", 23003).add("mobile_id", i)));
     // Every request sent and waiting for its reply before the measuring starts.
     for (int i = 0; i < 2000 && silent.requests().size() < inFlight; ++i) {
         engine.frame(kFrame);
         client.waitForActivity(0.005);
     }
-    if (silent.requests().size() < inFlight)
-        state.SkipWithError("the requests never reached the server");
-    for (auto _ : state)
-        engine.frame(kFrame);
+    if (silent.requests().size() < inFlight) state.SkipWithError("the requests never reached the server");
+    for (auto _ : state) engine.frame(kFrame);
     state.counters["in_flight"] = static_cast<double>(client.inFlight());
     if (client.inFlight() != inFlight) state.SkipWithError("a request ended during the run");
 }
@@ -57,8 +54,7 @@ BENCHMARK(BM_FrameWithRequestsInFlight)->Arg(0)->Arg(10)->Unit(benchmark::kMicro
 
 std::filesystem::path benchFolder() {
     const char* dir = std::getenv("SPIKE_BENCH_DIR");
-    std::string tmpl =
-        (std::filesystem::path(dir && *dir ? dir : ".") / "server-bench-XXXXXX").string();
+    std::string tmpl = (std::filesystem::path(dir && *dir ? dir : ".") / "server-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     return tmpl;
 }
@@ -69,8 +65,7 @@ long long storedUsers(const std::filesystem::path& dir) {
     std::string file = (dir / "spike-rally-server.db").string();
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(DISTINCT mobile_id) FROM users", -1, &s,
-                               nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(DISTINCT mobile_id) FROM users", -1, &s, nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
             n = sqlite3_column_int64(s, 0);
         sqlite3_finalize(s);
@@ -105,21 +100,18 @@ void BM_ServerRegistrations(benchmark::State& state) {
                 testsupport::HttpClient http;
                 auto& mine = perClient[static_cast<std::size_t>(c)];
                 for (int i = 0; i < kPerClient; ++i) {
-                    std::string form = "game_id=23003&mobile_id=b" + std::to_string(batch) + "-c" +
-                                       std::to_string(c) + "-" + std::to_string(i);
+                    std::string form = "game_id=23003&mobile_id=b" + std::to_string(batch) + "-c" + std::to_string(c) +
+                                       "-" + std::to_string(i);
                     auto t0 = std::chrono::steady_clock::now();
-                    testsupport::HttpReply r =
-                        http.post(server.baseUrl() + "/api/user/create/auto", form);
+                    testsupport::HttpReply r = http.post(server.baseUrl() + "/api/user/create/auto", form);
                     auto t1 = std::chrono::steady_clock::now();
                     if (r.status != 200) ++failed;
                     mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 }
             });
         }
-        for (auto& t : threads)
-            t.join();
-        for (auto& v : perClient)
-            latencies.insert(latencies.end(), v.begin(), v.end());
+        for (auto& t : threads) t.join();
+        for (auto& v : perClient) latencies.insert(latencies.end(), v.begin(), v.end());
         lost += kClients * kPerClient - (storedUsers(dir) - before) + failed;
         ++batch;
     }
@@ -133,11 +125,6 @@ void BM_ServerRegistrations(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_ServerRegistrations)
-    ->Arg(8)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ServerRegistrations)->Arg(8)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

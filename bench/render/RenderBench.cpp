@@ -16,8 +16,8 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/window/Window.h"
-#include "tests/sandbox/RenderSandbox.h"
 #include "tests/sandbox/RenderPhysicsSandbox.h"
+#include "tests/sandbox/RenderSandbox.h"
 
 extern char** environ;
 
@@ -104,7 +104,10 @@ void BM_PhysicsSandboxOffscreen1280x720(benchmark::State& state) {
         renderer->finish();
     }
 }
-BENCHMARK(BM_PhysicsSandboxOffscreen1280x720)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsSandboxOffscreen1280x720)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_SandboxScreenshotPixels(benchmark::State& state) {
     useTwoRasterThreads();
@@ -154,7 +157,17 @@ void firstFrame(benchmark::State& state, const char* mode) {
 
 void BM_StartToFirstFrameOffscreen(benchmark::State& state) { firstFrame(state, "offscreen"); }
 void BM_StartToFirstFrameWindow(benchmark::State& state) { firstFrame(state, "window"); }
-BENCHMARK(BM_StartToFirstFrameOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartToFirstFrameWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToFirstFrameOffscreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartToFirstFrameWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

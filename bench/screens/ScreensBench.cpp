@@ -2,9 +2,9 @@
 // frame it first shows in (layout of the whole result canvas, the pop-in tweens starting).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
-#include <unistd.h>
 
 #include "game/GameEntry.h"
 #include "game/economy/FailView.h"
@@ -117,4 +117,3 @@ void BM_OpenPrizePanel(benchmark::State& state) {
 BENCHMARK(BM_OpenPrizePanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

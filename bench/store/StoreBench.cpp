@@ -14,8 +14,7 @@ namespace {
 
 std::filesystem::path benchFolder() {
     const char* dir = std::getenv("SPIKE_BENCH_DIR");
-    std::string tmpl =
-        (std::filesystem::path(dir && *dir ? dir : ".") / "store-bench-XXXXXX").string();
+    std::string tmpl = (std::filesystem::path(dir && *dir ? dir : ".") / "store-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     return tmpl;
 }
@@ -28,9 +27,7 @@ struct Scratch {
     }
 };
 
-std::string saveText(std::size_t bytes, char fill) {
-    return "{\"pad\":\"" + std::string(bytes - 10, fill) + "\"}";
-}
+std::string saveText(std::size_t bytes, char fill) { return "{\"pad\":\"" + std::string(bytes - 10, fill) + "\"}"; }
 
 void BM_DurableWrite4K(benchmark::State& state) {
     Scratch scratch;
@@ -49,8 +46,7 @@ void BM_DurableWriteInt(benchmark::State& state) {
     Scratch scratch;
     platform::Store store(scratch.dir / "settings.db");
     int n = 0;
-    for (auto _ : state)
-        store.setInt("SIGNNUM", ++n);
+    for (auto _ : state) store.setInt("SIGNNUM", ++n);
 }
 BENCHMARK(BM_DurableWriteInt)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
@@ -58,10 +54,8 @@ void BM_Read4K(benchmark::State& state) {
     Scratch scratch;
     platform::Store store(scratch.dir / "settings.db");
     store.setString("SaveData", saveText(4096, 'a'));
-    for (int i = 0; i < 30; ++i)
-        store.setInt("key" + std::to_string(i), i);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.getString("SaveData"));
+    for (int i = 0; i < 30; ++i) store.setInt("key" + std::to_string(i), i);
+    for (auto _ : state) benchmark::DoNotOptimize(store.getString("SaveData"));
 }
 BENCHMARK(BM_Read4K)->Unit(benchmark::kMicrosecond);
 
@@ -69,8 +63,7 @@ void BM_ReadInt(benchmark::State& state) {
     Scratch scratch;
     platform::Store store(scratch.dir / "settings.db");
     store.setInt("SIGNNUM", 3);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(store.getInt("SIGNNUM"));
+    for (auto _ : state) benchmark::DoNotOptimize(store.getInt("SIGNNUM"));
 }
 BENCHMARK(BM_ReadInt)->Unit(benchmark::kMicrosecond);
 

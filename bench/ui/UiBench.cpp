@@ -31,7 +31,8 @@ struct BusyScreen {
             auto* pr = panel->addComponent<UiRect>();
             pr->setAnchors({0, 0}, {0, 0});
             pr->setSize({240, 340});
-            pr->setAnchoredPosition({130.0f + 250.0f * static_cast<float>(p % 5), 190.0f + 350.0f * static_cast<float>(p / 5)});
+            pr->setAnchoredPosition(
+                {130.0f + 250.0f * static_cast<float>(p % 5), 190.0f + 350.0f * static_cast<float>(p / 5)});
             panel->addComponent<Image>();
             ++elements;
             for (int i = 0; i < 49; ++i) {
@@ -39,7 +40,8 @@ struct BusyScreen {
                 auto* r = o->addComponent<UiRect>();
                 r->setAnchors({0, 0}, {0, 0});
                 r->setSize({40, 30});
-                r->setAnchoredPosition({25.0f + 45.0f * static_cast<float>(i % 5), 20.0f + 34.0f * static_cast<float>(i / 5)});
+                r->setAnchoredPosition(
+                    {25.0f + 45.0f * static_cast<float>(i % 5), 20.0f + 34.0f * static_cast<float>(i / 5)});
                 if (i < 5) {
                     auto* t = o->addComponent<Text>();
                     t->setText("Coins 1234");
@@ -62,7 +64,8 @@ void frameWithHitTests(BusyScreen& s, int frame, benchmark::State& state) {
     s.engine.frame(1.0 / 60);
     UiSystem& ui = UiSystem::get();
     for (int k = 0; k < 8; ++k)
-        benchmark::DoNotOptimize(ui.raycast({static_cast<float>((frame * 91 + k * 160) % 1280), static_cast<float>((k * 90) % 720)}));
+        benchmark::DoNotOptimize(
+            ui.raycast({static_cast<float>((frame * 91 + k * 160) % 1280), static_cast<float>((k * 90) % 720)}));
 }
 
 void BM_UiFrameLayoutAndHitTest(benchmark::State& state) {
@@ -78,7 +81,8 @@ void BM_UiFrameWithEveryTextChanging(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         ++frame;
-        for (std::size_t i = 0; i < s.texts.size(); ++i) s.texts[i]->setText("Coins " + std::to_string(frame * 7 + static_cast<int>(i)));
+        for (std::size_t i = 0; i < s.texts.size(); ++i)
+            s.texts[i]->setText("Coins " + std::to_string(frame * 7 + static_cast<int>(i)));
         frameWithHitTests(s, frame, state);
         for (Text* t : s.texts) benchmark::DoNotOptimize(t->layout().width);
     }

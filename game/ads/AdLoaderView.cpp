@@ -40,15 +40,15 @@ AdLoaderView* AdLoaderView::Build() {
     platform::GameObject* loading = node(*adView, "AdLoading", anchor::kCenter, {}, {640, 320});
     loading->addComponent<platform::Image>()->setColor(palette::kPanel);
     text(*loading, "Message", "Loading advert...", 40, palette::kWhite, anchor::kCenter, {0, 50}, {600, 80});
-    button(*loading, "Close", *view, &AdLoaderView::CloseAdLoaderView, palette::kCoral, anchor::kCenter, {0, -80}, {240, 80},
-           "Close");
+    button(*loading, "Close", *view, &AdLoaderView::CloseAdLoaderView, palette::kCoral, anchor::kCenter, {0, -80},
+           {240, 80}, "Close");
 
     platform::GameObject* none = node(*adView, "NoAdAvailable", anchor::kCenter, {}, {640, 320});
     none->addComponent<platform::Image>()->setColor(palette::kPanel);
-    text(*none, "Message", "No advert available right now", 36, palette::kWhite, anchor::kCenter, {0, 60},
-         {600, 70});
+    text(*none, "Message", "No advert available right now", 36, palette::kWhite, anchor::kCenter, {0, 60}, {600, 70});
     text(*none, "Hint", "Please try again later", 28, palette::kSky, anchor::kCenter, {0, 10}, {600, 50});
-    button(*none, "Ok", *view, &AdLoaderView::CloseAdLoaderView, palette::kSky, anchor::kCenter, {0, -80}, {240, 80}, "OK");
+    button(*none, "Ok", *view, &AdLoaderView::CloseAdLoaderView, palette::kSky, anchor::kCenter, {0, -80}, {240, 80},
+           "OK");
 
     view->AdView = adView;
     view->AdLoading = loading;
@@ -84,12 +84,13 @@ void AdLoaderView::CloseAdLoaderView() {
 void AdLoaderView::ExitFromTheGame() { gameObject().engine().requestQuit(); }
 
 const platform::MethodTable& AdLoaderView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("ShowAdIsLoading", &AdLoaderView::ShowAdIsLoading),
-        platform::method("ShowNoAdAvailalbe", &AdLoaderView::ShowNoAdAvailalbe),
-        platform::method("CloseAdLoaderView", &AdLoaderView::CloseAdLoaderView),
-        platform::method("ExitFromTheGame", &AdLoaderView::ExitFromTheGame),
-    });
+    static const platform::MethodTable table(
+        Component::methods(), {
+                                  platform::method("ShowAdIsLoading", &AdLoaderView::ShowAdIsLoading),
+                                  platform::method("ShowNoAdAvailalbe", &AdLoaderView::ShowNoAdAvailalbe),
+                                  platform::method("CloseAdLoaderView", &AdLoaderView::CloseAdLoaderView),
+                                  platform::method("ExitFromTheGame", &AdLoaderView::ExitFromTheGame),
+                              });
     return table;
 }
 
@@ -117,21 +118,22 @@ struct RewardedAdFlow::State : std::enable_shared_from_this<RewardedAdFlow::Stat
         const std::string unit = manager ? manager->reward_ad_unit_id : std::string();
         const ads::AdRequest adRequest = manager ? manager->CreateAdRequest() : ads::AdRequest{};
         std::weak_ptr<State> weak = weak_from_this();
-        ads::RewardedAd::load(unit, adRequest,
-                              [weak, mine, type](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::AdError> error) {
-                                  auto self = weak.lock();
-                                  if (!self) return;
-                                  // A newer tap has replaced this request: its answer is the one that counts.
-                                  if (mine != self->request) return;
-                                  if (!error && ad) {
-                                      self->rewardedAd = ad;
-                                      self->AdEventWatch(ad);
-                                      self->ShowCurrentRewardAd(type);
-                                      return;
-                                  }
-                                  self->GetAdStatus(false, "loading_failed", self->currentAdType);
-                                  Log::info("Failed to load add");
-                              });
+        ads::RewardedAd::load(
+            unit, adRequest,
+            [weak, mine, type](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::AdError> error) {
+                auto self = weak.lock();
+                if (!self) return;
+                // A newer tap has replaced this request: its answer is the one that counts.
+                if (mine != self->request) return;
+                if (!error && ad) {
+                    self->rewardedAd = ad;
+                    self->AdEventWatch(ad);
+                    self->ShowCurrentRewardAd(type);
+                    return;
+                }
+                self->GetAdStatus(false, "loading_failed", self->currentAdType);
+                Log::info("Failed to load add");
+            });
     }
 
     /// The player closed the overlay of request `mine`: nothing of it may show or pay any more.

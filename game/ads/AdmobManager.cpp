@@ -114,12 +114,19 @@ void AdmobManager::RequestBannerAd() {
     if (bannerView) bannerView->destroy();
     bannerView = std::make_shared<ads::BannerView>(banner_ad_unit_id, ads::AdSize::banner(), ads::AdPosition::Bottom);
     platform::Ref<AdmobManager> self(this);
-    bannerView->onBannerAdLoaded.add([self] { if (self) self->OnAdLoadedEvent(); });
-    bannerView->onBannerAdLoadFailed.add([self](const ads::AdError&) { if (self) self->OnAdFailedToLoadEvent(); });
-    bannerView->onAdFullScreenContentOpened.add([self] { if (self) self->OnAdOpeningEvent(); });
-    bannerView->onAdFullScreenContentClosed.add([self] { if (self) self->OnAdClosedEvent(); });
-    bannerView->onAdPaid.add(
-        [](const ads::AdValue& v) { Log::info(paidLine("Banner ad received a paid event.", v)); });
+    bannerView->onBannerAdLoaded.add([self] {
+        if (self) self->OnAdLoadedEvent();
+    });
+    bannerView->onBannerAdLoadFailed.add([self](const ads::AdError&) {
+        if (self) self->OnAdFailedToLoadEvent();
+    });
+    bannerView->onAdFullScreenContentOpened.add([self] {
+        if (self) self->OnAdOpeningEvent();
+    });
+    bannerView->onAdFullScreenContentClosed.add([self] {
+        if (self) self->OnAdClosedEvent();
+    });
+    bannerView->onAdPaid.add([](const ads::AdValue& v) { Log::info(paidLine("Banner ad received a paid event.", v)); });
     bannerView->loadAd(CreateAdRequest());
 }
 
@@ -152,10 +159,16 @@ void AdmobManager::DestroyBannerAd() {
 template <class Ad>
 void AdmobManager::connectFullScreen(Ad& ad, const char* sentence, bool reportsFailedShow) {
     platform::Ref<AdmobManager> self(this);
-    ad.onAdFullScreenContentOpened.add([self] { if (self) self->OnAdOpeningEvent(); });
-    ad.onAdFullScreenContentClosed.add([self] { if (self) self->OnAdClosedEvent(); });
+    ad.onAdFullScreenContentOpened.add([self] {
+        if (self) self->OnAdOpeningEvent();
+    });
+    ad.onAdFullScreenContentClosed.add([self] {
+        if (self) self->OnAdClosedEvent();
+    });
     if (reportsFailedShow)
-        ad.onAdFullScreenContentFailed.add([self](const ads::AdError&) { if (self) self->OnAdFailedToShowEvent(); });
+        ad.onAdFullScreenContentFailed.add([self](const ads::AdError&) {
+            if (self) self->OnAdFailedToShowEvent();
+        });
     ad.onAdPaid.add([sentence](const ads::AdValue& v) { Log::info(paidLine(sentence, v)); });
 }
 
@@ -297,38 +310,41 @@ void AdmobManager::PrintStatus(const std::string& message) {
 }
 
 const platform::MethodTable& AdmobManager::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("LoadAds", &AdmobManager::LoadAds),
-        platform::method("RequestBannerAd", &AdmobManager::RequestBannerAd),
-        platform::method("LoadBanner", &AdmobManager::LoadBanner),
-        platform::method("ReloadBanner", &AdmobManager::ReloadBanner),
-        platform::method("DestroyBanner", &AdmobManager::DestroyBanner),
-        platform::method("DestroyBannerAd", &AdmobManager::DestroyBannerAd),
-        platform::method("RequestAndLoadInterstitialAd", &AdmobManager::RequestAndLoadInterstitialAd),
-        platform::method("ShowInterstitialAd", &AdmobManager::ShowInterstitialAd),
-        platform::method("DestroyInterstitialAd", &AdmobManager::DestroyInterstitialAd),
-        platform::method("RequestAndLoadRewardedAd", &AdmobManager::RequestAndLoadRewardedAd),
-        platform::method("RewardAds", &AdmobManager::RewardAds),
-        platform::method("ShowRewardedAd", &AdmobManager::ShowRewardedAd),
-        platform::method("RequestAndLoadRewardedInterstitialAd", &AdmobManager::RequestAndLoadRewardedInterstitialAd),
-        platform::method("RewardInterstitial", &AdmobManager::RewardInterstitial),
-        platform::method("ShowRewardedInterstitialAd", &AdmobManager::ShowRewardedInterstitialAd),
-        platform::method("IsAppOpenAdAvailable", &AdmobManager::IsAppOpenAdAvailable),
-        platform::method("ShowAppOpenAd", &AdmobManager::ShowAppOpenAd),
-        platform::method("RequestAndLoadAppOpenAd", &AdmobManager::RequestAndLoadAppOpenAd),
-        platform::method("DestroyAppOpenAd", &AdmobManager::DestroyAppOpenAd),
-        platform::method("ShowRewardAds", &AdmobManager::ShowRewardAds),
-        platform::method("ShowRewardAdsGem", &AdmobManager::ShowRewardAdsGem),
-        platform::method("ShowDoubleRewardAds", &AdmobManager::ShowDoubleRewardAds),
-        platform::method("ShowInterstitialAds", &AdmobManager::ShowInterstitialAds),
-        platform::method("AddLoaded", &AdmobManager::AddLoaded),
-        platform::method("AddFailedLoad", &AdmobManager::AddFailedLoad),
-        platform::method("AddStarted", &AdmobManager::AddStarted),
-        platform::method("AddClosed", &AdmobManager::AddClosed),
-        platform::method("AddFailedShow", &AdmobManager::AddFailedShow),
-        platform::method("OpenAdInspector", &AdmobManager::OpenAdInspector),
-        platform::method("PrintStatus", &AdmobManager::PrintStatus),
-        platform::method("LoadUmpScene", &AdmobManager::LoadUmpScene),
-    });
+    static const platform::MethodTable table(
+        Component::methods(),
+        {
+            platform::method("LoadAds", &AdmobManager::LoadAds),
+            platform::method("RequestBannerAd", &AdmobManager::RequestBannerAd),
+            platform::method("LoadBanner", &AdmobManager::LoadBanner),
+            platform::method("ReloadBanner", &AdmobManager::ReloadBanner),
+            platform::method("DestroyBanner", &AdmobManager::DestroyBanner),
+            platform::method("DestroyBannerAd", &AdmobManager::DestroyBannerAd),
+            platform::method("RequestAndLoadInterstitialAd", &AdmobManager::RequestAndLoadInterstitialAd),
+            platform::method("ShowInterstitialAd", &AdmobManager::ShowInterstitialAd),
+            platform::method("DestroyInterstitialAd", &AdmobManager::DestroyInterstitialAd),
+            platform::method("RequestAndLoadRewardedAd", &AdmobManager::RequestAndLoadRewardedAd),
+            platform::method("RewardAds", &AdmobManager::RewardAds),
+            platform::method("ShowRewardedAd", &AdmobManager::ShowRewardedAd),
+            platform::method("RequestAndLoadRewardedInterstitialAd",
+                             &AdmobManager::RequestAndLoadRewardedInterstitialAd),
+            platform::method("RewardInterstitial", &AdmobManager::RewardInterstitial),
+            platform::method("ShowRewardedInterstitialAd", &AdmobManager::ShowRewardedInterstitialAd),
+            platform::method("IsAppOpenAdAvailable", &AdmobManager::IsAppOpenAdAvailable),
+            platform::method("ShowAppOpenAd", &AdmobManager::ShowAppOpenAd),
+            platform::method("RequestAndLoadAppOpenAd", &AdmobManager::RequestAndLoadAppOpenAd),
+            platform::method("DestroyAppOpenAd", &AdmobManager::DestroyAppOpenAd),
+            platform::method("ShowRewardAds", &AdmobManager::ShowRewardAds),
+            platform::method("ShowRewardAdsGem", &AdmobManager::ShowRewardAdsGem),
+            platform::method("ShowDoubleRewardAds", &AdmobManager::ShowDoubleRewardAds),
+            platform::method("ShowInterstitialAds", &AdmobManager::ShowInterstitialAds),
+            platform::method("AddLoaded", &AdmobManager::AddLoaded),
+            platform::method("AddFailedLoad", &AdmobManager::AddFailedLoad),
+            platform::method("AddStarted", &AdmobManager::AddStarted),
+            platform::method("AddClosed", &AdmobManager::AddClosed),
+            platform::method("AddFailedShow", &AdmobManager::AddFailedShow),
+            platform::method("OpenAdInspector", &AdmobManager::OpenAdInspector),
+            platform::method("PrintStatus", &AdmobManager::PrintStatus),
+            platform::method("LoadUmpScene", &AdmobManager::LoadUmpScene),
+        });
     return table;
 }

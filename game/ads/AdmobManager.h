@@ -46,10 +46,10 @@ public:
     static inline AdEvent OnRewardedShown;
 
     bool isInitialized = false;
-    double NextTime = 0;       ///< game time of the next banner renewal
-    float IntervalTime = 90;   ///< seconds between banner renewals
+    double NextTime = 0;      ///< game time of the next banner renewal
+    float IntervalTime = 90;  ///< seconds between banner renewals
     bool RequestForShowAds = false;
-    int adtype = -1;           ///< the advert wanted: 1-5 rewarded, 7 interstitial
+    int adtype = -1;  ///< the advert wanted: 1-5 rewarded, 7 interstitial
     bool SuccessfulAdLoad = false;
     bool bannerDestroyed = false;
 

@@ -48,18 +48,20 @@ void AndroidControl::ReadyCallback() {
 
 const platform::MethodTable& AndroidControl::methods() const {
     // Only the text-argument operations; the console cannot hand over callbacks.
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("Init", &AndroidControl::Init),
-        platform::method("CallAndroidStartMissionFunc", &AndroidControl::CallAndroidStartMissionFunc),
-        platform::method("CallAndroidEndMissionFunc", &AndroidControl::CallAndroidEndMissionFunc),
-        platform::method("CallAndroidUseToolsFunc", &AndroidControl::CallAndroidUseToolsFunc),
-        platform::method("CallAndroidSkipMarketFunc", &AndroidControl::CallAndroidSkipMarketFunc),
-        platform::method("PlayShock", &AndroidControl::PlayShock),
-        platform::method("SkipCallback", &AndroidControl::SkipCallback),
-        platform::method("CloseCallback", &AndroidControl::CloseCallback),
-        platform::method("ReadyCallback", &AndroidControl::ReadyCallback),
-        platform::method("CompleteCallback", &AndroidControl::CompleteCallback),
-        platform::method("ErrorCallback", &AndroidControl::ErrorCallback),
-    });
+    static const platform::MethodTable table(
+        Exposed::methods(),
+        {
+            platform::method("Init", &AndroidControl::Init),
+            platform::method("CallAndroidStartMissionFunc", &AndroidControl::CallAndroidStartMissionFunc),
+            platform::method("CallAndroidEndMissionFunc", &AndroidControl::CallAndroidEndMissionFunc),
+            platform::method("CallAndroidUseToolsFunc", &AndroidControl::CallAndroidUseToolsFunc),
+            platform::method("CallAndroidSkipMarketFunc", &AndroidControl::CallAndroidSkipMarketFunc),
+            platform::method("PlayShock", &AndroidControl::PlayShock),
+            platform::method("SkipCallback", &AndroidControl::SkipCallback),
+            platform::method("CloseCallback", &AndroidControl::CloseCallback),
+            platform::method("ReadyCallback", &AndroidControl::ReadyCallback),
+            platform::method("CompleteCallback", &AndroidControl::CompleteCallback),
+            platform::method("ErrorCallback", &AndroidControl::ErrorCallback),
+        });
     return table;
 }

@@ -39,12 +39,13 @@ void AndroidHelper::AdCompleteCallback() { AndroidControl::Instance().CompleteCa
 void AndroidHelper::AdErrorCallback() { AndroidControl::Instance().ErrorCallback(); }
 
 const platform::MethodTable& AndroidHelper::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("AdSkipCallback", &AndroidHelper::AdSkipCallback),
-        platform::method("AdCloseCallback", &AndroidHelper::AdCloseCallback),
-        platform::method("AdReadyCallback", &AndroidHelper::AdReadyCallback),
-        platform::method("AdCompleteCallback", &AndroidHelper::AdCompleteCallback),
-        platform::method("AdErrorCallback", &AndroidHelper::AdErrorCallback),
-    });
+    static const platform::MethodTable table(
+        Component::methods(), {
+                                  platform::method("AdSkipCallback", &AndroidHelper::AdSkipCallback),
+                                  platform::method("AdCloseCallback", &AndroidHelper::AdCloseCallback),
+                                  platform::method("AdReadyCallback", &AndroidHelper::AdReadyCallback),
+                                  platform::method("AdCompleteCallback", &AndroidHelper::AdCompleteCallback),
+                                  platform::method("AdErrorCallback", &AndroidHelper::AdErrorCallback),
+                              });
     return table;
 }

@@ -10,9 +10,9 @@
 #include "platform/ui/Image.h"
 
 const char* CupView::trophyPath(int leagueLv) {
-    static constexpr std::array<const char*, 6> kTrophies{
-        "Texture/Ui/manu/lron_01", "Texture/Ui/manu/copper", "Texture/Ui/manu/silver",
-        "Texture/Ui/manu/gold",    "Texture/Ui/manu/super",  "Texture/Ui/manu/legend"};
+    static constexpr std::array<const char*, 6> kTrophies{"Texture/Ui/manu/lron_01", "Texture/Ui/manu/copper",
+                                                          "Texture/Ui/manu/silver",  "Texture/Ui/manu/gold",
+                                                          "Texture/Ui/manu/super",   "Texture/Ui/manu/legend"};
     if (leagueLv <= 0) return kTrophies[0];
     if (leagueLv >= 5) return kTrophies[5];
     return kTrophies[static_cast<std::size_t>(leagueLv)];
@@ -44,10 +44,11 @@ void CupView::clickClose() {
 }
 
 const platform::MethodTable& CupView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("showView", &CupView::showView),
-        platform::method("reflushCup", &CupView::reflushCup),
-        platform::method("clickClose", &CupView::clickClose),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("showView", &CupView::showView),
+                                                 platform::method("reflushCup", &CupView::reflushCup),
+                                                 platform::method("clickClose", &CupView::clickClose),
+                                             });
     return table;
 }

@@ -55,7 +55,8 @@ void LvView::showView() {
     const int lv = GameManager::Instance().m_UserInfo ? GameManager::Instance().m_UserInfo->m_leagueLv : 0;
     const std::string& bg = m_images[static_cast<std::size_t>(((lv % 7) + 7) % 7)];
     if (m_bgView)
-        if (auto sprite = ResourcesLoad::Load<platform::Sprite>(platform::strCat("Texture/Ui/shop/", bg))) m_bgView->setSprite(sprite);
+        if (auto sprite = ResourcesLoad::Load<platform::Sprite>(platform::strCat("Texture/Ui/shop/", bg)))
+            m_bgView->setSprite(sprite);
 }
 
 void LvView::addUrView() {
@@ -104,11 +105,12 @@ void LvView::clickClose() {
 }
 
 const platform::MethodTable& LvView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("showView", &LvView::showView),
-        platform::method("addUrView", &LvView::addUrView),
-        platform::method("startMove", &LvView::startMove),
-        platform::method("clickClose", &LvView::clickClose),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("showView", &LvView::showView),
+                                                 platform::method("addUrView", &LvView::addUrView),
+                                                 platform::method("startMove", &LvView::startMove),
+                                                 platform::method("clickClose", &LvView::clickClose),
+                                             });
     return table;
 }

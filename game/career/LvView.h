@@ -20,11 +20,11 @@ public:
     static inline const std::array<std::string, 7> m_images{"shop_bg1", "shop_bg2", "shop_bg3", "shop_bg4",
                                                             "shop_bg5", "shop_bg6", "shop_bg7"};
 
-    platform::Text* m_lvTxt1 = nullptr;        ///< rank line
-    platform::Text* m_lvTxt2 = nullptr;        ///< step line
-    platform::Text* m_nickNameTxt = nullptr;   ///< the next league opponent's name
-    platform::Transform* m_urBg = nullptr;     ///< parent of the opponent cards
-    platform::Image* m_bgView = nullptr;       ///< rank background picture
+    platform::Text* m_lvTxt1 = nullptr;           ///< rank line
+    platform::Text* m_lvTxt2 = nullptr;           ///< step line
+    platform::Text* m_nickNameTxt = nullptr;      ///< the next league opponent's name
+    platform::Transform* m_urBg = nullptr;        ///< parent of the opponent cards
+    platform::Image* m_bgView = nullptr;          ///< rank background picture
     platform::Ref<platform::GameObject> m_objl;   ///< the opponent just beaten
     platform::Ref<platform::GameObject> m_objn;   ///< the next opponent
     platform::Ref<platform::GameObject> m_objnn;  ///< the one after, absent on a rank's last step

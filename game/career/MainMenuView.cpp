@@ -39,9 +39,7 @@ platform::Tween fadeSprite(platform::SpriteRenderer& s, float alpha, float secon
 }
 
 // A uniform draw in [0, 1): the shared source can answer exactly 1.
-float drawBelowOne() {
-    return std::min(platform::Random::shared().value(), std::nextafter(1.0f, 0.0f));
-}
+float drawBelowOne() { return std::min(platform::Random::shared().value(), std::nextafter(1.0f, 0.0f)); }
 
 void report(const char* event) { AndroidControl::Instance().CallAndroidUseToolsFunc("UseTools", event); }
 
@@ -98,7 +96,8 @@ void MainMenuView::start() {
 
 void MainMenuView::update() {
     if (platform::Input::get().getKeyDown(platform::Key::Escape))
-        AndroidControl::Instance().CallAndroidFunc("doback", "", [] {}, [] {});
+        AndroidControl::Instance().CallAndroidFunc(
+            "doback", "", [] {}, [] {});
 }
 
 void MainMenuView::initGame() {
@@ -352,10 +351,8 @@ void MainMenuView::clickUpGrade() {
 // ---- match-time effects -------------------------------------------------------------------
 
 void MainMenuView::onMatchStart() {
-    if (m_PublicView)
-        m_PublicView->playEf();
-    else
-        platform::Log::once(platform::LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
+    if (m_PublicView) m_PublicView->playEf();
+    else platform::Log::once(platform::LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
 }
 
 void MainMenuView::onSmashShake() {
@@ -422,33 +419,34 @@ void MainMenuView::showFailExpress(int state) {
 }
 
 const platform::MethodTable& MainMenuView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("clickStartGame", &MainMenuView::clickStartGame),
-        platform::method("clickMatch", &MainMenuView::clickMatch),
-        platform::method("clickMatchContinue", &MainMenuView::clickMatchContinue),
-        platform::method("clickTurn", &MainMenuView::clickTurn),
-        platform::method("clickMission", &MainMenuView::clickMission),
-        platform::method("clickShop", &MainMenuView::clickShop),
-        platform::method("clickUpGrade", &MainMenuView::clickUpGrade),
-        platform::method("showTips", &MainMenuView::showTips),
-        platform::method("skipMarket", &MainMenuView::skipMarket),
-        platform::method("clickLeague", &MainMenuView::clickLeague),
-        platform::method("initGame", &MainMenuView::initGame),
-        platform::method("showView", &MainMenuView::showView),
-        platform::method("hideView", &MainMenuView::hideView),
-        platform::method("reflushTp", &MainMenuView::reflushTp),
-        platform::method("reflushCup", &MainMenuView::reflushCup),
-        platform::method("showNext", &MainMenuView::showNext),
-        platform::method("clickStartCupGame", &MainMenuView::clickStartCupGame),
-        platform::method("showSkip", &MainMenuView::showSkip),
-        platform::method("reflushRole", &MainMenuView::reflushRole),
-        platform::method("reflushBall", &MainMenuView::reflushBall),
-        platform::method("resetClick", &MainMenuView::resetClick),
-        platform::method("playEf", &MainMenuView::playEf),
-        platform::method("showLvView", &MainMenuView::showLvView),
-        platform::method("changeView", &MainMenuView::changeView),
-        platform::method("showExpress", &MainMenuView::showExpress),
-        platform::method("showFailExpress", &MainMenuView::showFailExpress),
-    });
+    static const platform::MethodTable table(
+        Component::methods(), {
+                                  platform::method("clickStartGame", &MainMenuView::clickStartGame),
+                                  platform::method("clickMatch", &MainMenuView::clickMatch),
+                                  platform::method("clickMatchContinue", &MainMenuView::clickMatchContinue),
+                                  platform::method("clickTurn", &MainMenuView::clickTurn),
+                                  platform::method("clickMission", &MainMenuView::clickMission),
+                                  platform::method("clickShop", &MainMenuView::clickShop),
+                                  platform::method("clickUpGrade", &MainMenuView::clickUpGrade),
+                                  platform::method("showTips", &MainMenuView::showTips),
+                                  platform::method("skipMarket", &MainMenuView::skipMarket),
+                                  platform::method("clickLeague", &MainMenuView::clickLeague),
+                                  platform::method("initGame", &MainMenuView::initGame),
+                                  platform::method("showView", &MainMenuView::showView),
+                                  platform::method("hideView", &MainMenuView::hideView),
+                                  platform::method("reflushTp", &MainMenuView::reflushTp),
+                                  platform::method("reflushCup", &MainMenuView::reflushCup),
+                                  platform::method("showNext", &MainMenuView::showNext),
+                                  platform::method("clickStartCupGame", &MainMenuView::clickStartCupGame),
+                                  platform::method("showSkip", &MainMenuView::showSkip),
+                                  platform::method("reflushRole", &MainMenuView::reflushRole),
+                                  platform::method("reflushBall", &MainMenuView::reflushBall),
+                                  platform::method("resetClick", &MainMenuView::resetClick),
+                                  platform::method("playEf", &MainMenuView::playEf),
+                                  platform::method("showLvView", &MainMenuView::showLvView),
+                                  platform::method("changeView", &MainMenuView::changeView),
+                                  platform::method("showExpress", &MainMenuView::showExpress),
+                                  platform::method("showFailExpress", &MainMenuView::showFailExpress),
+                              });
     return table;
 }

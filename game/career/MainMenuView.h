@@ -33,47 +33,47 @@ class SkipView;
 class MainMenuView : public ViewBase<MainMenuView>, public MatchListener {
 public:
     static inline platform::Ref<MainMenuView> m_this;
-    static inline bool m_isInit = false;   ///< the match camera went to its default pose once
-    static inline bool m_isFirst = true;   ///< the launch event is still to be reported
+    static inline bool m_isInit = false;  ///< the match camera went to its default pose once
+    static inline bool m_isFirst = true;  ///< the launch event is still to be reported
     static inline const std::array<std::string, 4> m_expName1{"geng_01", "geng_03", "geng_05", "geng_08"};
     static inline const std::array<std::string, 4> m_expName2{"geng_02", "geng_05", "geng_06", "geng_07"};
 
     MainGameView* m_MainGameView = nullptr;
-    CupView* m_CupView = nullptr;               ///< the trophy view the rank-up opens
-    PublicView* m_PublicView = nullptr;         ///< the top bar
-    SkipView* m_skipView = nullptr;             ///< the rating prompt
-    LvView* m_LvView = nullptr;                 ///< the level card: after a league win, and from the progress bar
+    CupView* m_CupView = nullptr;        ///< the trophy view the rank-up opens
+    PublicView* m_PublicView = nullptr;  ///< the top bar
+    SkipView* m_skipView = nullptr;      ///< the rating prompt
+    LvView* m_LvView = nullptr;          ///< the level card: after a league win, and from the progress bar
     // Screens of later parts of the career; reached by operation name, empty until they exist.
-    platform::Component* m_MatchView = nullptr;    ///< cup entry view
+    platform::Component* m_MatchView = nullptr;  ///< cup entry view
     platform::Component* m_ShopView = nullptr;
     platform::Component* m_MissionView = nullptr;
-    platform::Component* m_TurnView = nullptr;     ///< spin wheel
-    platform::Component* m_TipsView = nullptr;     ///< coin tips
+    platform::Component* m_TurnView = nullptr;  ///< spin wheel
+    platform::Component* m_TipsView = nullptr;  ///< coin tips
     platform::GameObject* m_forceUpdatePopup = nullptr;
     platform::GameObject* m_dailyRewardPopup = nullptr;
 
     CameraShark* m_CameraShark = nullptr;
-    int m_viewInd = 0;                          ///< backdrop layer in front: 0 m_bg1, 1 m_bg2
+    int m_viewInd = 0;  ///< backdrop layer in front: 0 m_bg1, 1 m_bg2
     platform::SpriteRenderer* m_bg1 = nullptr;
     platform::SpriteRenderer* m_bg2 = nullptr;
-    int m_bgInd1 = 0;                           ///< picture number on m_bg1
-    int m_bgInd2 = 1;                           ///< picture number on m_bg2
+    int m_bgInd1 = 0;                              ///< picture number on m_bg1
+    int m_bgInd2 = 1;                              ///< picture number on m_bg2
     platform::SpriteRenderer* m_expImg = nullptr;  ///< the expression bubble
     platform::GameObject* m_expFailImg = nullptr;  ///< the defeat marker
     platform::GameObject* m_winEf = nullptr;       ///< the win effect
 
-    platform::Text* m_leagueSliderTxt = nullptr;   ///< "step/max"
-    platform::Slider* m_leagurSlider = nullptr;    ///< step over steps needed, 0..1
-    platform::GameObject* m_upgradeView = nullptr; ///< the rank-up banner
-    platform::Image* m_upgradeBtn = nullptr;       ///< its button
-    platform::Image* m_upgradeCupView = nullptr;   ///< the trophy of the current rank
-    platform::GameObject* m_shopFlog = nullptr;    ///< badge: something in the shop is affordable
-    platform::GameObject* m_missionFlog = nullptr; ///< badge: a mission can be claimed
-    bool m_isCanTouch = true;   ///< false while the rank-up banner waits for its button
-    bool m_isCanClick = true;   ///< false for 1.1 s after the shop button
+    platform::Text* m_leagueSliderTxt = nullptr;    ///< "step/max"
+    platform::Slider* m_leagurSlider = nullptr;     ///< step over steps needed, 0..1
+    platform::GameObject* m_upgradeView = nullptr;  ///< the rank-up banner
+    platform::Image* m_upgradeBtn = nullptr;        ///< its button
+    platform::Image* m_upgradeCupView = nullptr;    ///< the trophy of the current rank
+    platform::GameObject* m_shopFlog = nullptr;     ///< badge: something in the shop is affordable
+    platform::GameObject* m_missionFlog = nullptr;  ///< badge: a mission can be claimed
+    bool m_isCanTouch = true;                       ///< false while the rank-up banner waits for its button
+    bool m_isCanClick = true;                       ///< false for 1.1 s after the shop button
 
-    platform::Transform* m_audiRoot = nullptr;     ///< root of the audience models
-    std::vector<platform::Animator*> m_anis;       ///< their animation controllers, found at start
+    platform::Transform* m_audiRoot = nullptr;  ///< root of the audience models
+    std::vector<platform::Animator*> m_anis;    ///< their animation controllers, found at start
     platform::Transform* m_LeftBtn1 = nullptr;
     platform::Transform* m_LeftBtn2 = nullptr;
     platform::Transform* m_RightBtn1 = nullptr;

@@ -131,13 +131,13 @@ void PublicView::reflushTips(std::any) {
         .insert(0, platform::tween::localMoveY(t, 200, 0.5f))
         .insert(1.5f, platform::tween::fade(*m_coinTips, 0, 0.5f))
         .insert(1.5f, platform::tween::localMoveY(t, 300, 0.5f))
-        .insertCallback(2.0f, [tip, coinBg = platform::Ref<platform::GameObject>(
-                                           m_coinBg ? &m_coinBg->gameObject() : nullptr)] {
-            if (auto* go = tip.get()) go->setActive(false);
-            // The counter's own animation goes on once the tip is gone, so an entry slide the tip
-            // interrupted still brings the counter home.
-            if (auto* c = coinBg.get()) platform::tween::play(*c);
-        });
+        .insertCallback(
+            2.0f, [tip, coinBg = platform::Ref<platform::GameObject>(m_coinBg ? &m_coinBg->gameObject() : nullptr)] {
+                if (auto* go = tip.get()) go->setActive(false);
+                // The counter's own animation goes on once the tip is gone, so an entry slide the tip
+                // interrupted still brings the counter home.
+                if (auto* c = coinBg.get()) platform::tween::play(*c);
+            });
 }
 
 void PublicView::setShowTp(int tp) {
@@ -178,15 +178,16 @@ void PublicView::clickShake() {
 }
 
 const platform::MethodTable& PublicView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("playEf", &PublicView::playEf),
-        platform::method("moveMoney", &PublicView::moveMoneyAt),
-        platform::method("reflushDiamond", &PublicView::reflushDiamondNow),
-        platform::method("reflushTips", &PublicView::reflushTipsNow),
-        platform::method("setShowTp", &PublicView::setShowTp),
-        platform::method("clickSysBtn", &PublicView::clickSysBtn),
-        platform::method("clickSound", &PublicView::clickSound),
-        platform::method("clickShake", &PublicView::clickShake),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("playEf", &PublicView::playEf),
+                                                 platform::method("moveMoney", &PublicView::moveMoneyAt),
+                                                 platform::method("reflushDiamond", &PublicView::reflushDiamondNow),
+                                                 platform::method("reflushTips", &PublicView::reflushTipsNow),
+                                                 platform::method("setShowTp", &PublicView::setShowTp),
+                                                 platform::method("clickSysBtn", &PublicView::clickSysBtn),
+                                                 platform::method("clickSound", &PublicView::clickSound),
+                                                 platform::method("clickShake", &PublicView::clickShake),
+                                             });
     return table;
 }

@@ -20,16 +20,16 @@ class Transform;
 
 class PublicView : public ViewBase<PublicView> {
 public:
-    platform::GameObject* m_btnBg = nullptr;       ///< the settings panel with the two switches
-    platform::Transform* m_sysbtnBg = nullptr;     ///< the settings button group
-    platform::Transform* m_exitBg = nullptr;       ///< the exit group
-    platform::Transform* m_coinBg = nullptr;       ///< the coin counter group
-    platform::Image* m_coinTips = nullptr;         ///< the not-enough-coins tip
+    platform::GameObject* m_btnBg = nullptr;           ///< the settings panel with the two switches
+    platform::Transform* m_sysbtnBg = nullptr;         ///< the settings button group
+    platform::Transform* m_exitBg = nullptr;           ///< the exit group
+    platform::Transform* m_coinBg = nullptr;           ///< the coin counter group
+    platform::Image* m_coinTips = nullptr;             ///< the not-enough-coins tip
     std::vector<platform::Transform*> m_moveMoneyImg;  ///< the coins that fly into the counter
     platform::Transform* m_staticMoneyImg = nullptr;   ///< the counter's coin icon, where they land
-    platform::Text* m_coins = nullptr;             ///< the balance
-    platform::Image* m_soundImg = nullptr;         ///< the sound switch
-    platform::Image* m_shakeImg = nullptr;         ///< the vibration switch
+    platform::Text* m_coins = nullptr;                 ///< the balance
+    platform::Image* m_soundImg = nullptr;             ///< the sound switch
+    platform::Image* m_shakeImg = nullptr;             ///< the vibration switch
 
     static constexpr const char* kMusicOn = "Texture/Ui/manu/btn_music_o";
     static constexpr const char* kMusicOff = "Texture/Ui/manu/btn_music_c";

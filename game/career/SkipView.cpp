@@ -23,10 +23,11 @@ void SkipView::clickSkip() {
 }
 
 const platform::MethodTable& SkipView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("showView", &SkipView::showView),
-        platform::method("clickClose", &SkipView::clickClose),
-        platform::method("clickSkip", &SkipView::clickSkip),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("showView", &SkipView::showView),
+                                                 platform::method("clickClose", &SkipView::clickClose),
+                                                 platform::method("clickSkip", &SkipView::clickSkip),
+                                             });
     return table;
 }

@@ -3,8 +3,8 @@
 #include "game/ads/AndroidControl.h"
 #include "game/economy/MissionManager.h"
 #include "game/match/MainGameView.h"
-#include "game/resources/AudioManager.h"
 #include "game/match/MatchExits.h"
+#include "game/resources/AudioManager.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -61,13 +61,9 @@ void FailView::getBtn() {
     game.OnPause();
 }
 
-void FailView::adBtn() {
-    m_adFlow.Start(RewardedAdFlow::kKindA);
-}
+void FailView::adBtn() { m_adFlow.Start(RewardedAdFlow::kKindA); }
 
-void FailView::clickSave() {
-    m_adFlow.Start(RewardedAdFlow::kKindB);
-}
+void FailView::clickSave() { m_adFlow.Start(RewardedAdFlow::kKindB); }
 
 void FailView::clickNo() {
     if (m_bg) m_bg->setActive(false);
@@ -119,12 +115,9 @@ void FailView::tripleReward() {
 
 void FailView::secondChanceReward() {
     MissionManager::Instance().addMissionVal(2, 1);
-    if (m_closed)
-        platform::Log::info("FailView: the match was left before the advert ended; nothing to continue");
-    else if (auto* match = MainGameView::get())
-        match->saveGame();
-    else
-        platform::Log::error("FailView: no match to continue");
+    if (m_closed) platform::Log::info("FailView: the match was left before the advert ended; nothing to continue");
+    else if (auto* match = MainGameView::get()) match->saveGame();
+    else platform::Log::error("FailView: no match to continue");
     // The pending saveEnd stays: it finds the screen hidden and does nothing.
     gameObject().setActive(false);
     // The watched video counts for the missions; keep it even if the player quits mid-match.
@@ -132,18 +125,19 @@ void FailView::secondChanceReward() {
 }
 
 const platform::MethodTable& FailView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("showView", &FailView::showView),
-        platform::method("getBtn", &FailView::getBtn),
-        platform::method("adBtn", &FailView::adBtn),
-        platform::method("clickClose", &FailView::clickClose),
-        platform::method("clickSave", &FailView::clickSave),
-        platform::method("clickNo", &FailView::clickNo),
-        platform::method("saveEnd", &FailView::saveEnd),
-        platform::method("clickSkin", &FailView::clickSkin),
-        platform::method("ShowAds", &FailView::ShowAds),
-        platform::method("ShowCurrentRewardAd", &FailView::ShowCurrentRewardAd),
-        platform::method("GetAdStatus", &FailView::GetAdStatus),
-    });
+    static const platform::MethodTable table(
+        Component::methods(), {
+                                  platform::method("showView", &FailView::showView),
+                                  platform::method("getBtn", &FailView::getBtn),
+                                  platform::method("adBtn", &FailView::adBtn),
+                                  platform::method("clickClose", &FailView::clickClose),
+                                  platform::method("clickSave", &FailView::clickSave),
+                                  platform::method("clickNo", &FailView::clickNo),
+                                  platform::method("saveEnd", &FailView::saveEnd),
+                                  platform::method("clickSkin", &FailView::clickSkin),
+                                  platform::method("ShowAds", &FailView::ShowAds),
+                                  platform::method("ShowCurrentRewardAd", &FailView::ShowCurrentRewardAd),
+                                  platform::method("GetAdStatus", &FailView::GetAdStatus),
+                              });
     return table;
 }

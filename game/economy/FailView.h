@@ -31,7 +31,6 @@ public:
     platform::GameObject* m_imgBg = nullptr;  ///< backdrop
     platform::Transform* m_view = nullptr;    ///< the box that pops in
 
-
     void showView();
     /// The match opens the screen: its kind of match and the coins offered, then showView.
     void showResult(int gameMode, int coins) override;
@@ -57,10 +56,8 @@ private:
     /// continue a match that was already left.
     bool m_closed = false;
     void onAdReward(int kind) {
-        if (kind == RewardedAdFlow::kKindA)
-            tripleReward();
-        else
-            secondChanceReward();
+        if (kind == RewardedAdFlow::kKindA) tripleReward();
+        else secondChanceReward();
     }
     /// This screen's rewarded advert: 8 the tripled prize; 9 the second chance.
     RewardedAdFlow m_adFlow{[this](int kind) { onAdReward(kind); }};

@@ -87,40 +87,40 @@ void MissionManager::raise(std::vector<int>& a, int i) {
 void MissionManager::addMissionVal(int tp, int /*val: every call counts one*/) {
     MissionInfo& m = *m_MissionInfo;
     switch (tp) {
-    case 0:
-        ++m.DayBallteNum;
-        raise(m.m_DayVal, 0);
-        for (int i : {0, 4, 5, 6, 7}) raise(m.m_AchVal, i);
-        break;
-    case 1:
-        ++m.DayTourNums;
-        for (int i : {1, 2, 3}) raise(m.m_AchVal, i);
-        break;
-    case 2:
-        ++m.DayVedioNums;
-        raise(m.m_DayVal, 1);
-        break;
-    default:
-        break;
+        case 0:
+            ++m.DayBallteNum;
+            raise(m.m_DayVal, 0);
+            for (int i : {0, 4, 5, 6, 7}) raise(m.m_AchVal, i);
+            break;
+        case 1:
+            ++m.DayTourNums;
+            for (int i : {1, 2, 3}) raise(m.m_AchVal, i);
+            break;
+        case 2:
+            ++m.DayVedioNums;
+            raise(m.m_DayVal, 1);
+            break;
+        default: break;
     }
 }
 
 const platform::MethodTable& MissionManager::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("LoadData", &MissionManager::LoadData),
-        platform::method("initDay", &MissionManager::initDay),
-        platform::method("initDayOf", &MissionManager::initDayOf),
-        platform::method("getDayMissionName", &MissionManager::getDayMissionName),
-        platform::method("getAchMissionName", &MissionManager::getAchMissionName),
-        platform::method("getDayMissionDeVal", &MissionManager::getDayMissionDeVal),
-        platform::method("getAchMissionDeVal", &MissionManager::getAchMissionDeVal),
-        platform::method("getDayMissionDeMaxVal", &MissionManager::getDayMissionDeMaxVal),
-        platform::method("getAchMissionDeMaxVal", &MissionManager::getAchMissionDeMaxVal),
-        platform::method("getDayMissionMoney", &MissionManager::getDayMissionMoney),
-        platform::method("getAchMissionMoney", &MissionManager::getAchMissionMoney),
-        platform::method("getDayMissionTp", &MissionManager::getDayMissionTp),
-        platform::method("getAchMissionTp", &MissionManager::getAchMissionTp),
-        platform::method("addMissionVal", &MissionManager::addMissionVal),
-    });
+    static const platform::MethodTable table(
+        Exposed::methods(), {
+                                platform::method("LoadData", &MissionManager::LoadData),
+                                platform::method("initDay", &MissionManager::initDay),
+                                platform::method("initDayOf", &MissionManager::initDayOf),
+                                platform::method("getDayMissionName", &MissionManager::getDayMissionName),
+                                platform::method("getAchMissionName", &MissionManager::getAchMissionName),
+                                platform::method("getDayMissionDeVal", &MissionManager::getDayMissionDeVal),
+                                platform::method("getAchMissionDeVal", &MissionManager::getAchMissionDeVal),
+                                platform::method("getDayMissionDeMaxVal", &MissionManager::getDayMissionDeMaxVal),
+                                platform::method("getAchMissionDeMaxVal", &MissionManager::getAchMissionDeMaxVal),
+                                platform::method("getDayMissionMoney", &MissionManager::getDayMissionMoney),
+                                platform::method("getAchMissionMoney", &MissionManager::getAchMissionMoney),
+                                platform::method("getDayMissionTp", &MissionManager::getDayMissionTp),
+                                platform::method("getAchMissionTp", &MissionManager::getAchMissionTp),
+                                platform::method("addMissionVal", &MissionManager::addMissionVal),
+                            });
     return table;
 }

@@ -13,7 +13,7 @@
 
 std::string TipsView::ballPicture(int ind) {
     static const std::array<const char*, 6> named = {"volley_s", "socc_s", "chick_s", "base_s", "bas_s", "pig_s"};
-    static const std::array<const char*, 10> late = {"Beachball", "china", "earth",  "qwl",  "panda",
+    static const std::array<const char*, 10> late = {"Beachball", "china",   "earth", "qwl",  "panda",
                                                      "pokemon",   "pumpkin", "ROBOT", "socc", "Sphere"};
     const std::string root = "Texture/Ui/shop/item/";
     if (ind >= 0 && ind < 6) return root + named[static_cast<std::size_t>(ind)];
@@ -33,8 +33,7 @@ void TipsView::showView() {
     } else {
         WinDoScale1();
         std::string path = ballPicture(m_rwInd);
-        if (path.empty())
-            platform::Log::error(platform::strCat("TipsView: no ball ", m_rwInd));
+        if (path.empty()) platform::Log::error(platform::strCat("TipsView: no ball ", m_rwInd));
         else if (auto picture = ResourcesLoad::Load<platform::Sprite>(path); picture && m_playerImg)
             m_playerImg->setSprite(std::move(picture));
     }
@@ -67,9 +66,7 @@ void TipsView::clickGetMoney() {
     game.OnPause();
 }
 
-void TipsView::clickAdGetMoney() {
-    m_adFlow.Start(RewardedAdFlow::kKindA);
-}
+void TipsView::clickAdGetMoney() { m_adFlow.Start(RewardedAdFlow::kKindA); }
 
 void TipsView::clickBack() {
     m_closed = true;
@@ -96,17 +93,18 @@ void TipsView::GetAdStatus(bool status, const std::string& type, int adType) {
 }
 
 const platform::MethodTable& TipsView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("showView", &TipsView::showView),
-        platform::method("clickGetPlayer", &TipsView::clickGetPlayer),
-        platform::method("clickGetMoney", &TipsView::clickGetMoney),
-        platform::method("clickAdGetMoney", &TipsView::clickAdGetMoney),
-        platform::method("clickBack", &TipsView::clickBack),
-        platform::method("WinDoScale1", &TipsView::WinDoScale1),
-        platform::method("WinDoScale2", &TipsView::WinDoScale2),
-        platform::method("ShowAds", &TipsView::ShowAds),
-        platform::method("ShowCurrentRewardAd", &TipsView::ShowCurrentRewardAd),
-        platform::method("GetAdStatus", &TipsView::GetAdStatus),
-    });
+    static const platform::MethodTable table(
+        Component::methods(), {
+                                  platform::method("showView", &TipsView::showView),
+                                  platform::method("clickGetPlayer", &TipsView::clickGetPlayer),
+                                  platform::method("clickGetMoney", &TipsView::clickGetMoney),
+                                  platform::method("clickAdGetMoney", &TipsView::clickAdGetMoney),
+                                  platform::method("clickBack", &TipsView::clickBack),
+                                  platform::method("WinDoScale1", &TipsView::WinDoScale1),
+                                  platform::method("WinDoScale2", &TipsView::WinDoScale2),
+                                  platform::method("ShowAds", &TipsView::ShowAds),
+                                  platform::method("ShowCurrentRewardAd", &TipsView::ShowCurrentRewardAd),
+                                  platform::method("GetAdStatus", &TipsView::GetAdStatus),
+                              });
     return table;
 }

@@ -16,9 +16,9 @@ class Text;
 
 class TipsView : public platform::Component {
 public:
-    int m_tipTp = 0;   ///< 0 ball prize, 1 coin prize
-    int m_rwInd = 0;   ///< the ball of a ball prize
-    int m_rwNum = 0;   ///< the coins of a coin prize
+    int m_tipTp = 0;  ///< 0 ball prize, 1 coin prize
+    int m_rwInd = 0;  ///< the ball of a ball prize
+    int m_rwNum = 0;  ///< the coins of a coin prize
     /// The ball prize was already given by the screen that opened the panel (an advert's ball is
     /// the player's in the frame of the reward): taking it only closes the panel. Cleared when
     /// the panel closes.
@@ -27,7 +27,6 @@ public:
     platform::Image* m_playerImg = nullptr;     ///< the ball's picture on it
     platform::GameObject* m_tipsBg2 = nullptr;  ///< the coin panel
     platform::Text* m_moneyTxt = nullptr;
-
 
     /// The picture of a ball in the shop and on the wheel ("Texture/Ui/shop/item/volley_s" …).
     static std::string ballPicture(int ind);

@@ -3,9 +3,9 @@
 #include "game/ads/AndroidControl.h"
 #include "game/economy/MissionManager.h"
 #include "game/economy/TipsView.h"
+#include "game/match/MatchExits.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
-#include "game/match/MatchExits.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -59,13 +59,9 @@ void WinView::getBtn() {
     game.OnPause();
 }
 
-void WinView::adBtn() {
-    m_adFlow.Start(RewardedAdFlow::kKindA);
-}
+void WinView::adBtn() { m_adFlow.Start(RewardedAdFlow::kKindA); }
 
-void WinView::clickSkin() {
-    m_adFlow.Start(RewardedAdFlow::kKindB);
-}
+void WinView::clickSkin() { m_adFlow.Start(RewardedAdFlow::kKindB); }
 
 void WinView::clickClose() {
     if (m_closed) return;
@@ -123,16 +119,17 @@ void WinView::ballReward() {
 }
 
 const platform::MethodTable& WinView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("showView", &WinView::showView),
-        platform::method("getBtn", &WinView::getBtn),
-        platform::method("adBtn", &WinView::adBtn),
-        platform::method("clickClose", &WinView::clickClose),
-        platform::method("clickSkin", &WinView::clickSkin),
-        platform::method("playEf", &WinView::playEf),
-        platform::method("ShowAds", &WinView::ShowAds),
-        platform::method("ShowCurrentRewardAd", &WinView::ShowCurrentRewardAd),
-        platform::method("GetAdStatus", &WinView::GetAdStatus),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("showView", &WinView::showView),
+                                                 platform::method("getBtn", &WinView::getBtn),
+                                                 platform::method("adBtn", &WinView::adBtn),
+                                                 platform::method("clickClose", &WinView::clickClose),
+                                                 platform::method("clickSkin", &WinView::clickSkin),
+                                                 platform::method("playEf", &WinView::playEf),
+                                                 platform::method("ShowAds", &WinView::ShowAds),
+                                                 platform::method("ShowCurrentRewardAd", &WinView::ShowCurrentRewardAd),
+                                                 platform::method("GetAdStatus", &WinView::GetAdStatus),
+                                             });
     return table;
 }

@@ -34,7 +34,6 @@ public:
     platform::Transform* m_ScaleView5 = nullptr;
     TipsView* m_TipsView = nullptr;  ///< the prize panel for the free ball
 
-
     void showView();
     /// The match opens the screen: its kind of match and the coins offered, then showView.
     void showResult(int gameMode, int coins) override;
@@ -57,10 +56,8 @@ private:
     /// Left since it was last opened: a late advert reward must not move the career on twice.
     bool m_closed = false;
     void onAdReward(int kind) {
-        if (kind == RewardedAdFlow::kKindA)
-            tripleReward();
-        else
-            ballReward();
+        if (kind == RewardedAdFlow::kKindA) tripleReward();
+        else ballReward();
     }
     /// This screen's rewarded advert: 8 the tripled prize; 9 the free ball.
     RewardedAdFlow m_adFlow{[this](int kind) { onAdReward(kind); }};

@@ -43,8 +43,9 @@ void AiTopHandView::passBall(platform::Collider& other) {
 }
 
 const platform::MethodTable& AiTopHandView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("reSetPlay", &AiTopHandView::reSetPlay),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("reSetPlay", &AiTopHandView::reSetPlay),
+                                             });
     return table;
 }

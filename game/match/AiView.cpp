@@ -99,12 +99,9 @@ void AiView::fixedUpdate() {
     if (m_isJump) return;
     const float u = m_body->velocity().x;
     const float au = std::fabs(u);
-    if (au < 3)
-        crossFade(u > 0 ? getWalkBackStr() : getWalkStr());
-    else if (au < 10)
-        crossFade(u > 0 ? getRunBackStr() : getRunStr());
-    else
-        crossFade(getReadyStr());
+    if (au < 3) crossFade(u > 0 ? getWalkBackStr() : getWalkStr());
+    else if (au < 10) crossFade(u > 0 ? getRunBackStr() : getRunStr());
+    else crossFade(getReadyStr());
 }
 
 void AiView::DoHand() {
@@ -158,22 +155,21 @@ void AiView::endFire() {
     if (m_skin) m_skin->bounciness = 0;
 }
 
-void AiView::onCollisionEnter(const platform::Collision& collision) {
-    BallView::reboundOffBody(collision);
-}
+void AiView::onCollisionEnter(const platform::Collision& collision) { BallView::reboundOffBody(collision); }
 
 const platform::MethodTable& AiView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("DoInit", &AiView::DoInit),
-        platform::method("loopAi", &AiView::loopAi),
-        platform::method("DoJump", &AiView::DoJump),
-        platform::method("DoHand", &AiView::DoHand),
-        platform::method("closeHand", &AiView::closeHand),
-        platform::method("speedHand", &AiView::speedHand),
-        platform::method("doWin", &AiView::doWin),
-        platform::method("doFail", &AiView::doFail),
-        platform::method("startFire", &AiView::startFire),
-        platform::method("endFire", &AiView::endFire),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("DoInit", &AiView::DoInit),
+                                                 platform::method("loopAi", &AiView::loopAi),
+                                                 platform::method("DoJump", &AiView::DoJump),
+                                                 platform::method("DoHand", &AiView::DoHand),
+                                                 platform::method("closeHand", &AiView::closeHand),
+                                                 platform::method("speedHand", &AiView::speedHand),
+                                                 platform::method("doWin", &AiView::doWin),
+                                                 platform::method("doFail", &AiView::doFail),
+                                                 platform::method("startFire", &AiView::startFire),
+                                                 platform::method("endFire", &AiView::endFire),
+                                             });
     return table;
 }

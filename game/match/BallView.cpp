@@ -125,8 +125,7 @@ void BallView::onCollisionEnter(const platform::Collision& collision) {
         platform::tween::scale(t, s.grow, 0.5f);
         if (auto* sprite = eff->getComponentInChildren<platform::SpriteRenderer>()) {
             platform::tween::to(
-                *sprite, [sprite] { return sprite->color.a; }, [sprite](float a) { sprite->color.a = a; }, 0.0f,
-                0.5f);
+                *sprite, [sprite] { return sprite->color.a; }, [sprite](float a) { sprite->color.a = a; }, 0.0f, 0.5f);
         }
         return;
     }
@@ -145,12 +144,13 @@ void BallView::onCollisionEnter(const platform::Collision& collision) {
 }
 
 const platform::MethodTable& BallView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("starPlay", &BallView::starPlay),
-        platform::method("onFire", &BallView::onFire),
-        platform::method("setEf", &BallView::setEf),
-        platform::method("endFire", &BallView::endFire),
-        platform::method("loopTimes", &BallView::loopTimes),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("starPlay", &BallView::starPlay),
+                                                 platform::method("onFire", &BallView::onFire),
+                                                 platform::method("setEf", &BallView::setEf),
+                                                 platform::method("endFire", &BallView::endFire),
+                                                 platform::method("loopTimes", &BallView::loopTimes),
+                                             });
     return table;
 }

@@ -20,8 +20,8 @@ void CameraFlow::update() {
 
 const MethodTable& CameraFlow::methods() const {
     static const MethodTable table(Component::methods(), {
-        method("start", &CameraFlow::start),
-        method("update", &CameraFlow::update),
-    });
+                                                             method("start", &CameraFlow::start),
+                                                             method("update", &CameraFlow::update),
+                                                         });
     return table;
 }

@@ -5,13 +5,11 @@
 
 using namespace platform;
 
-void CameraShark::doShark() {
-    tween::shakePosition(transform(), kSeconds, kStrength, kVibrato, kRandomness, true);
-}
+void CameraShark::doShark() { tween::shakePosition(transform(), kSeconds, kStrength, kVibrato, kRandomness, true); }
 
 const MethodTable& CameraShark::methods() const {
     static const MethodTable table(Component::methods(), {
-        method("doShark", &CameraShark::doShark),
-    });
+                                                             method("doShark", &CameraShark::doShark),
+                                                         });
     return table;
 }

@@ -82,7 +82,8 @@ int MainGameView::aiModel(int k) {
 void MainGameView::awake() {
     s_live = this;
     match::registerMatchConsole();
-    m_ruleHook = gameObject().engine().addHook(platform::Phase::PhysicsStep, [this] { applyRules(); }, kRuleStepOrder);
+    m_ruleHook = gameObject().engine().addHook(
+        platform::Phase::PhysicsStep, [this] { applyRules(); }, kRuleStepOrder);
 }
 
 void MainGameView::onDestroy() {
@@ -135,10 +136,8 @@ void MainGameView::applyOne(rally::Event& event) {
         if (volume && character) volume->setFlag(*character, !limit->entered, limit->entered);
     } else if (auto* smash = std::get_if<rally::SmashHandMet>(&event)) {
         if (PlayerHandView* hand = smash->hand.get()) {
-            if (!smash->entered)
-                hand->ballLeft();
-            else if (platform::Collider* ball = smash->ball.get())
-                hand->ballEntered(*ball);
+            if (!smash->entered) hand->ballLeft();
+            else if (platform::Collider* ball = smash->ball.get()) hand->ballEntered(*ball);
         }
     } else if (auto* top = std::get_if<rally::TopHandMet>(&event)) {
         platform::Collider* ball = top->ball.get();
@@ -318,10 +317,8 @@ void MainGameView::playStartEff() {
 }
 
 void MainGameView::playEf() {
-    if (MatchListener* l = listener())
-        l->onMatchStart();
-    else
-        Log::once(LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
+    if (MatchListener* l = listener()) l->onMatchStart();
+    else Log::once(LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
     m_pauseBtnSlide.play(m_LeftBtn1, -200, 0.6f);
 }
 
@@ -587,35 +584,36 @@ void MainGameView::IsAdCatch() {
 }
 
 const platform::MethodTable& MainGameView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("initGameView", &MainGameView::initGameView),
-        platform::method("startGameView", &MainGameView::startGameView),
-        platform::method("addBall", &MainGameView::addBall),
-        platform::method("addPlayer", &MainGameView::addPlayer),
-        platform::method("addAi", &MainGameView::addAi),
-        platform::method("canPlay", &MainGameView::canPlay),
-        platform::method("downBall", &MainGameView::downBallCurrent),
-        platform::method("smashWin", &MainGameView::smashWin),
-        platform::method("saveGame", &MainGameView::saveGame),
-        platform::method("clickPause", &MainGameView::clickPause),
-        platform::method("TapToStart", &MainGameView::TapToStart),
-        platform::method("onTouchEnter", &MainGameView::onTouchEnter),
-        platform::method("onTouchMove", &MainGameView::onTouchMove),
-        platform::method("onTouchClick", &MainGameView::onTouchClick),
-        platform::method("onTouchExit", &MainGameView::onTouchExit),
-        platform::method("flushScore", &MainGameView::flushScore),
-        platform::method("playStartEff", &MainGameView::playStartEff),
-        platform::method("playEf", &MainGameView::playEf),
-        platform::method("startAni", &MainGameView::startAni),
-        platform::method("startGameViewPri", &MainGameView::startGameViewPri),
-        platform::method("endGame", &MainGameView::endGame),
-        platform::method("nextRound", &MainGameView::nextRound),
-        platform::method("doSmashWin", &MainGameView::doSmashWin),
-        platform::method("IsAdCatch", &MainGameView::IsAdCatch),
-        platform::method("readyAd", &MainGameView::readyAd),
-        platform::method("setBtnTp", &MainGameView::setBtnTp),
-        platform::method("showSuperView", &MainGameView::showSuperView),
-        platform::method("resultCoins", &MainGameView::resultCoins),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("initGameView", &MainGameView::initGameView),
+                                                 platform::method("startGameView", &MainGameView::startGameView),
+                                                 platform::method("addBall", &MainGameView::addBall),
+                                                 platform::method("addPlayer", &MainGameView::addPlayer),
+                                                 platform::method("addAi", &MainGameView::addAi),
+                                                 platform::method("canPlay", &MainGameView::canPlay),
+                                                 platform::method("downBall", &MainGameView::downBallCurrent),
+                                                 platform::method("smashWin", &MainGameView::smashWin),
+                                                 platform::method("saveGame", &MainGameView::saveGame),
+                                                 platform::method("clickPause", &MainGameView::clickPause),
+                                                 platform::method("TapToStart", &MainGameView::TapToStart),
+                                                 platform::method("onTouchEnter", &MainGameView::onTouchEnter),
+                                                 platform::method("onTouchMove", &MainGameView::onTouchMove),
+                                                 platform::method("onTouchClick", &MainGameView::onTouchClick),
+                                                 platform::method("onTouchExit", &MainGameView::onTouchExit),
+                                                 platform::method("flushScore", &MainGameView::flushScore),
+                                                 platform::method("playStartEff", &MainGameView::playStartEff),
+                                                 platform::method("playEf", &MainGameView::playEf),
+                                                 platform::method("startAni", &MainGameView::startAni),
+                                                 platform::method("startGameViewPri", &MainGameView::startGameViewPri),
+                                                 platform::method("endGame", &MainGameView::endGame),
+                                                 platform::method("nextRound", &MainGameView::nextRound),
+                                                 platform::method("doSmashWin", &MainGameView::doSmashWin),
+                                                 platform::method("IsAdCatch", &MainGameView::IsAdCatch),
+                                                 platform::method("readyAd", &MainGameView::readyAd),
+                                                 platform::method("setBtnTp", &MainGameView::setBtnTp),
+                                                 platform::method("showSuperView", &MainGameView::showSuperView),
+                                                 platform::method("resultCoins", &MainGameView::resultCoins),
+                                             });
     return table;
 }

@@ -33,15 +33,15 @@ class ResultScreen;
 class MainGameView : public platform::Component {
 public:
     // Match state.
-    bool m_isEnd = false;         ///< rally decided until the next set-up, and after the match ended
-    bool m_isStartGame = false;   ///< from the rally start until the next set-up
-    bool m_isDown = false;        ///< the current rally has been decided
-    bool m_isPlayerWon = true;    ///< who won the last rally; the winner serves
-    int m_gameMode = 0;           ///< 0 league match, 1 cup match
-    int m_aiInd = 0;              ///< roster index of the cup opponent
-    int m_obState = 0;            ///< last rally for the audience: 0 none, 1 player, 2 opponent
-    int m_moneyVal = 0;           ///< coins a cup match offers on its result screen
-    double m_matchStartTime = -1; ///< game time of the last startGameView, for the console
+    bool m_isEnd = false;          ///< rally decided until the next set-up, and after the match ended
+    bool m_isStartGame = false;    ///< from the rally start until the next set-up
+    bool m_isDown = false;         ///< the current rally has been decided
+    bool m_isPlayerWon = true;     ///< who won the last rally; the winner serves
+    int m_gameMode = 0;            ///< 0 league match, 1 cup match
+    int m_aiInd = 0;               ///< roster index of the cup opponent
+    int m_obState = 0;             ///< last rally for the audience: 0 none, 1 player, 2 opponent
+    int m_moneyVal = 0;            ///< coins a cup match offers on its result screen
+    double m_matchStartTime = -1;  ///< game time of the last startGameView, for the console
 
     // Actors, re-created every rally.
     platform::Ref<BallView> m_ballView;
@@ -55,8 +55,8 @@ public:
     platform::Transform* m_effBg = nullptr;  ///< every short-lived effect of the match
 
     // Spawn points and the camera.
-    platform::Transform* m_ballInitPos = nullptr;             ///< the player serves
-    platform::Transform* m_ballInitPosForOponent = nullptr;   ///< the opponent serves
+    platform::Transform* m_ballInitPos = nullptr;            ///< the player serves
+    platform::Transform* m_ballInitPosForOponent = nullptr;  ///< the opponent serves
     platform::Transform* m_playerInitPos = nullptr;
     platform::Transform* m_aiInitPos = nullptr;
     platform::Transform* m_cameraInitPos = nullptr;
@@ -76,17 +76,18 @@ public:
     PauseView* m_PauseView = nullptr;
 
     // Court scenery.
-    platform::Transform* m_planeWall = nullptr;  ///< ground-blast particles bounce off this plane (its up is the normal)
-    platform::GameObject* m_room1 = nullptr;     ///< league hall
+    platform::Transform* m_planeWall =
+        nullptr;                              ///< ground-blast particles bounce off this plane (its up is the normal)
+    platform::GameObject* m_room1 = nullptr;  ///< league hall
     platform::GameObject* m_room_cup_1 = nullptr;
     platform::GameObject* m_room_cup_2 = nullptr;
     platform::GameObject* m_room_cup_3 = nullptr;
     platform::GameObject* m_room_cup_4 = nullptr;
     platform::GameObject* m_room_cup_5 = nullptr;
     platform::GameObject* m_room_cup_6 = nullptr;
-    platform::Transform* m_obBg = nullptr;       ///< audience root
-    platform::Animator* m_ob = nullptr;          ///< "ready", "playleft", "playright", "leftback", "rightback"
-    platform::Image* m_efBg = nullptr;           ///< full-screen flash between rallies
+    platform::Transform* m_obBg = nullptr;  ///< audience root
+    platform::Animator* m_ob = nullptr;     ///< "ready", "playleft", "playright", "leftback", "rightback"
+    platform::Image* m_efBg = nullptr;      ///< full-screen flash between rallies
 
     // Match overlay.
     platform::GameObject* m_uiObjView = nullptr;

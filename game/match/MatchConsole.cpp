@@ -87,32 +87,31 @@ void registerMatchConsole() {
     if (done) return;
     done = true;
     platform::Automation::addDumpSection("match", [] { return matchDumpJson(); });
-    platform::Automation::addCondition(
-        "score", "score P A   the match stands at P points for the player, A for the opponent",
-        [](const platform::Automation::Args& args, std::string& error) {
-            int p = 0, a = 0;
-            if (args.size() != 2 || !readInt(args[0], p) || !readInt(args[1], a)) {
-                error = "needs two whole numbers P A";
-                return false;
-            }
-            const GameManager* gm = GameManager::Existing();
-            return gm && gm->m_userPoint == p && gm->m_aiPoint == a;
-        });
-    platform::Automation::addCondition(
-        "rally_over", "rally_over   the rally in play has been decided",
-        [](const platform::Automation::Args& args, std::string& error) {
-            if (!args.empty()) error = "takes no arguments";
-            const MainGameView* view = MainGameView::get();
-            return view && view->m_isDown;
-        });
-    platform::Automation::addCondition(
-        "match_over", "match_over   one side has 3 points and the match has ended",
-        [](const platform::Automation::Args& args, std::string& error) {
-            if (!args.empty()) error = "takes no arguments";
-            const MainGameView* view = MainGameView::get();
-            const GameManager* gm = GameManager::Existing();
-            return view && gm && view->m_isEnd && (gm->m_userPoint >= 3 || gm->m_aiPoint >= 3);
-        });
+    platform::Automation::addCondition("score",
+                                       "score P A   the match stands at P points for the player, A for the opponent",
+                                       [](const platform::Automation::Args& args, std::string& error) {
+                                           int p = 0, a = 0;
+                                           if (args.size() != 2 || !readInt(args[0], p) || !readInt(args[1], a)) {
+                                               error = "needs two whole numbers P A";
+                                               return false;
+                                           }
+                                           const GameManager* gm = GameManager::Existing();
+                                           return gm && gm->m_userPoint == p && gm->m_aiPoint == a;
+                                       });
+    platform::Automation::addCondition("rally_over", "rally_over   the rally in play has been decided",
+                                       [](const platform::Automation::Args& args, std::string& error) {
+                                           if (!args.empty()) error = "takes no arguments";
+                                           const MainGameView* view = MainGameView::get();
+                                           return view && view->m_isDown;
+                                       });
+    platform::Automation::addCondition("match_over", "match_over   one side has 3 points and the match has ended",
+                                       [](const platform::Automation::Args& args, std::string& error) {
+                                           if (!args.empty()) error = "takes no arguments";
+                                           const MainGameView* view = MainGameView::get();
+                                           const GameManager* gm = GameManager::Existing();
+                                           return view && gm && view->m_isEnd &&
+                                                  (gm->m_userPoint >= 3 || gm->m_aiPoint >= 3);
+                                       });
 }
 
 }  // namespace match

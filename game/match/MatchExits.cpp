@@ -32,17 +32,13 @@ void leaveMatch() {
 }
 
 void showMenu() {
-    if (MatchListener* l = listener())
-        l->showMenu();
-    else
-        skipped("MainMenuView.showView");
+    if (MatchListener* l = listener()) l->showMenu();
+    else skipped("MainMenuView.showView");
 }
 
 void stepLeague() {
-    if (MatchListener* l = listener())
-        l->stepLeague();
-    else
-        GameManager::Instance().addLeagueLv(1);
+    if (MatchListener* l = listener()) l->stepLeague();
+    else GameManager::Instance().addLeagueLv(1);
 }
 
 void cupResult(bool isWin) {

@@ -89,13 +89,14 @@ void PauseView::update() {
 }
 
 const platform::MethodTable& PauseView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("showView", &PauseView::showView),
-        platform::method("clickClose", &PauseView::clickClose),
-        platform::method("clickRestart", &PauseView::clickRestart),
-        platform::method("clickQuite", &PauseView::clickQuite),
-        platform::method("clickGiveUp", &PauseView::clickGiveUp),
-        platform::method("playEf", &PauseView::playEf),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("showView", &PauseView::showView),
+                                                 platform::method("clickClose", &PauseView::clickClose),
+                                                 platform::method("clickRestart", &PauseView::clickRestart),
+                                                 platform::method("clickQuite", &PauseView::clickQuite),
+                                                 platform::method("clickGiveUp", &PauseView::clickGiveUp),
+                                                 platform::method("playEf", &PauseView::playEf),
+                                             });
     return table;
 }

@@ -107,9 +107,10 @@ void PlayerHandView::ballLeft() {
 }
 
 const platform::MethodTable& PlayerHandView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("handBall", &PlayerHandView::handBall),
-        platform::method("HandWin", &PlayerHandView::HandWin),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("handBall", &PlayerHandView::handBall),
+                                                 platform::method("HandWin", &PlayerHandView::HandWin),
+                                             });
     return table;
 }

@@ -9,8 +9,8 @@ class PlayerView;
 
 class PlayerHandView : public platform::Component {
 public:
-    bool m_canHand = true;   ///< may catch a ball
-    bool m_doHand = false;   ///< the strike moment has come
+    bool m_canHand = true;  ///< may catch a ball
+    bool m_doHand = false;  ///< the strike moment has come
     platform::Ref<BallView> m_Ball;
     PlayerView* m_PlayerView = nullptr;  ///< its character (found above it when not set)
 

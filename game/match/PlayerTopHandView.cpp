@@ -48,8 +48,9 @@ void PlayerTopHandView::passBall(platform::Collider& other) {
 }
 
 const platform::MethodTable& PlayerTopHandView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("reSetPlay", &PlayerTopHandView::reSetPlay),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("reSetPlay", &PlayerTopHandView::reSetPlay),
+                                             });
     return table;
 }

@@ -15,7 +15,6 @@
 
 using platform::Vec3;
 
-
 float PlayerView::pullStep(float d, bool isJump, bool canMove, bool canMoveBack) {
     if (std::fabs(d) < m_minVal || (d > 0 && !canMove) || (d < 0 && !canMoveBack)) return 0;
     float v = d * d * d * d * d;
@@ -84,10 +83,8 @@ void PlayerView::fixedUpdate() {
     if (m_isJump) return;
     const float u = m_body->velocity().x;
     const float au = std::fabs(u);
-    if (au < 3)
-        crossFade(u > 0 ? getWalkBackStr() : getWalkStr());
-    else if (au < 10)
-        crossFade(u > 0 ? getRunBackStr() : getRunStr());
+    if (au < 3) crossFade(u > 0 ? getWalkBackStr() : getWalkStr());
+    else if (au < 10) crossFade(u > 0 ? getRunBackStr() : getRunStr());
 }
 
 void PlayerView::DoHand() {
@@ -167,25 +164,24 @@ void PlayerView::endFire() {
     if (m_skin) m_skin->bounciness = 0;
 }
 
-void PlayerView::onCollisionEnter(const platform::Collision& collision) {
-    BallView::reboundOffBody(collision);
-}
+void PlayerView::onCollisionEnter(const platform::Collision& collision) { BallView::reboundOffBody(collision); }
 
 const platform::MethodTable& PlayerView::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("DoInit", &PlayerView::DoInit),
-        platform::method("EndInit", &PlayerView::EndInit),
-        platform::method("DoJump", &PlayerView::DoJump),
-        platform::method("DoHand", &PlayerView::DoHand),
-        platform::method("speedHand", &PlayerView::speedHand),
-        platform::method("DoDown", &PlayerView::DoDown),
-        platform::method("doWin", &PlayerView::doWin),
-        platform::method("doFail", &PlayerView::doFail),
-        platform::method("startFire", &PlayerView::startFire),
-        platform::method("endFire", &PlayerView::endFire),
-        platform::method("openHand", &PlayerView::openHand),
-        platform::method("strikeHand", &PlayerView::strikeHand),
-        platform::method("closeHand", &PlayerView::closeHand),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("DoInit", &PlayerView::DoInit),
+                                                 platform::method("EndInit", &PlayerView::EndInit),
+                                                 platform::method("DoJump", &PlayerView::DoJump),
+                                                 platform::method("DoHand", &PlayerView::DoHand),
+                                                 platform::method("speedHand", &PlayerView::speedHand),
+                                                 platform::method("DoDown", &PlayerView::DoDown),
+                                                 platform::method("doWin", &PlayerView::doWin),
+                                                 platform::method("doFail", &PlayerView::doFail),
+                                                 platform::method("startFire", &PlayerView::startFire),
+                                                 platform::method("endFire", &PlayerView::endFire),
+                                                 platform::method("openHand", &PlayerView::openHand),
+                                                 platform::method("strikeHand", &PlayerView::strikeHand),
+                                                 platform::method("closeHand", &PlayerView::closeHand),
+                                             });
     return table;
 }

@@ -25,11 +25,11 @@ public:
     platform::Animator* m_Ani = nullptr;
     platform::Rigidbody* m_body = nullptr;
     bool m_isJump = false;
-    bool m_isCanMove = true;       ///< may run towards the net
-    bool m_isCanMoveBack = true;   ///< may run away from the net
+    bool m_isCanMove = true;      ///< may run towards the net
+    bool m_isCanMoveBack = true;  ///< may run away from the net
     PlayerHandView* m_handObj = nullptr;
     platform::Vec3 m_handInitPos{};
-    bool m_isDoPlay = false;       ///< jumped this rally: the running target moves 0.5 back
+    bool m_isDoPlay = false;  ///< jumped this rally: the running target moves 0.5 back
     float CrossfadeVal = 0.05f;
     platform::GameObject* m_fg = nullptr;     ///< shown for the first 3 s of a rally
     platform::Transform* m_bodyBg = nullptr;  ///< the model's turning root

@@ -43,12 +43,13 @@ void rg_CameraBase::update() {
 }
 
 const MethodTable& rg_CameraBase::methods() const {
-    static const MethodTable table(Component::methods(), {
-        method("MouseX", &rg_CameraBase::MouseX),
-        method("MouseY", &rg_CameraBase::MouseY),
-        method("MouseScrollWheel", &rg_CameraBase::MouseScrollWheel),
-        method("KeyHorizontal", &rg_CameraBase::KeyHorizontal),
-        method("KeyVertical", &rg_CameraBase::KeyVertical),
-    });
+    static const MethodTable table(Component::methods(),
+                                   {
+                                       method("MouseX", &rg_CameraBase::MouseX),
+                                       method("MouseY", &rg_CameraBase::MouseY),
+                                       method("MouseScrollWheel", &rg_CameraBase::MouseScrollWheel),
+                                       method("KeyHorizontal", &rg_CameraBase::KeyHorizontal),
+                                       method("KeyVertical", &rg_CameraBase::KeyVertical),
+                                   });
     return table;
 }

@@ -126,9 +126,7 @@ void rg_CameraOrbit::SetTarget(Transform* t) {
     if (switchRoutine_) stopRoutine(switchRoutine_);
     switchRoutine_ = 0;
     switchTo_.reset(t ? &t->gameObject() : nullptr);
-    switchRoutine_ = startRoutine([this] {
-        return SwitchStep() ? RoutineStep::nextFrame() : RoutineStep::done();
-    });
+    switchRoutine_ = startRoutine([this] { return SwitchStep() ? RoutineStep::nextFrame() : RoutineStep::done(); });
 }
 
 bool rg_CameraOrbit::SwitchStep() {
@@ -291,9 +289,7 @@ void rg_CameraOrbit::applyPose(Vec3 position, Quat rotation) {
             me.setPositionAndRotation(moveTowards(me.position(), position, LerpSpeed),
                                       rotateTowards(me.rotation(), rotation, LerpSpeed));
             break;
-        default:
-            me.setPositionAndRotation(position, rotation);
-            break;
+        default: me.setPositionAndRotation(position, rotation); break;
     }
 }
 
@@ -463,42 +459,43 @@ void rg_CameraOrbit::ShowMission() {
 }
 
 const MethodTable& rg_CameraOrbit::methods() const {
-    static const MethodTable table(rg_CameraBase::methods(), {
-        method("setInitPos", &rg_CameraOrbit::setInitPosNamed),
-        method("SetTarget", &rg_CameraOrbit::SetTargetNamed),
-        method("DoSet", &rg_CameraOrbit::DoSet),
-        method("DoShake", &rg_CameraOrbit::DoShake),
-        method("DoRotateWin", &rg_CameraOrbit::DoRotateWin),
-        method("DoRotateCenter", &rg_CameraOrbit::DoRotateCenter),
-        method("moveDefault", &rg_CameraOrbit::moveDefault),
-        method("ShowInit", &rg_CameraOrbit::ShowInit),
-        method("ShowShopPlayer", &rg_CameraOrbit::ShowShopPlayer),
-        method("ShowShopBall", &rg_CameraOrbit::ShowShopBall),
-        method("ShowMission", &rg_CameraOrbit::ShowMission),
-        method("SetViewPoint", &rg_CameraOrbit::SetViewPoint),
-        method("SetZoom", &rg_CameraOrbit::SetZoom),
-        method("SetStaticZoom", &rg_CameraOrbit::SetStaticZoom),
-        method("Horizontal", &rg_CameraOrbit::Horizontal),
-        method("setHorizontal", &rg_CameraOrbit::setHorizontal),
-        method("Vertical", &rg_CameraOrbit::Vertical),
-        method("setVertical", &rg_CameraOrbit::setVertical),
-        method("Interact", &rg_CameraOrbit::Interact),
-        method("setInteract", &rg_CameraOrbit::setInteract),
-        method("CanRotate", &rg_CameraOrbit::CanRotate),
-        method("setCanRotate", &rg_CameraOrbit::setCanRotate),
-        method("AutoRotationSpeed", &rg_CameraOrbit::AutoRotationSpeed),
-        method("setAutoRotationSpeed", &rg_CameraOrbit::setAutoRotationSpeed),
-        method("SetUp", &rg_CameraOrbit::SetUp),
-        method("SwitchStep", &rg_CameraOrbit::SwitchStep),
-        method("Step", &rg_CameraOrbit::Step),
-        method("ZoomControl", &rg_CameraOrbit::ZoomControl),
-        method("OrbitControl", &rg_CameraOrbit::OrbitControl),
-        method("AutoRotation", &rg_CameraOrbit::AutoRotation),
-        method("FovControl", &rg_CameraOrbit::FovControl),
-        method("InputControl", &rg_CameraOrbit::InputControl),
-        method("ClearTarget", &rg_CameraOrbit::ClearTarget),
-        method("RotateInputHeld", &rg_CameraOrbit::RotateInputHeld),
-        method("RotateInputReleased", &rg_CameraOrbit::RotateInputReleased),
-    });
+    static const MethodTable table(rg_CameraBase::methods(),
+                                   {
+                                       method("setInitPos", &rg_CameraOrbit::setInitPosNamed),
+                                       method("SetTarget", &rg_CameraOrbit::SetTargetNamed),
+                                       method("DoSet", &rg_CameraOrbit::DoSet),
+                                       method("DoShake", &rg_CameraOrbit::DoShake),
+                                       method("DoRotateWin", &rg_CameraOrbit::DoRotateWin),
+                                       method("DoRotateCenter", &rg_CameraOrbit::DoRotateCenter),
+                                       method("moveDefault", &rg_CameraOrbit::moveDefault),
+                                       method("ShowInit", &rg_CameraOrbit::ShowInit),
+                                       method("ShowShopPlayer", &rg_CameraOrbit::ShowShopPlayer),
+                                       method("ShowShopBall", &rg_CameraOrbit::ShowShopBall),
+                                       method("ShowMission", &rg_CameraOrbit::ShowMission),
+                                       method("SetViewPoint", &rg_CameraOrbit::SetViewPoint),
+                                       method("SetZoom", &rg_CameraOrbit::SetZoom),
+                                       method("SetStaticZoom", &rg_CameraOrbit::SetStaticZoom),
+                                       method("Horizontal", &rg_CameraOrbit::Horizontal),
+                                       method("setHorizontal", &rg_CameraOrbit::setHorizontal),
+                                       method("Vertical", &rg_CameraOrbit::Vertical),
+                                       method("setVertical", &rg_CameraOrbit::setVertical),
+                                       method("Interact", &rg_CameraOrbit::Interact),
+                                       method("setInteract", &rg_CameraOrbit::setInteract),
+                                       method("CanRotate", &rg_CameraOrbit::CanRotate),
+                                       method("setCanRotate", &rg_CameraOrbit::setCanRotate),
+                                       method("AutoRotationSpeed", &rg_CameraOrbit::AutoRotationSpeed),
+                                       method("setAutoRotationSpeed", &rg_CameraOrbit::setAutoRotationSpeed),
+                                       method("SetUp", &rg_CameraOrbit::SetUp),
+                                       method("SwitchStep", &rg_CameraOrbit::SwitchStep),
+                                       method("Step", &rg_CameraOrbit::Step),
+                                       method("ZoomControl", &rg_CameraOrbit::ZoomControl),
+                                       method("OrbitControl", &rg_CameraOrbit::OrbitControl),
+                                       method("AutoRotation", &rg_CameraOrbit::AutoRotation),
+                                       method("FovControl", &rg_CameraOrbit::FovControl),
+                                       method("InputControl", &rg_CameraOrbit::InputControl),
+                                       method("ClearTarget", &rg_CameraOrbit::ClearTarget),
+                                       method("RotateInputHeld", &rg_CameraOrbit::RotateInputHeld),
+                                       method("RotateInputReleased", &rg_CameraOrbit::RotateInputReleased),
+                                   });
     return table;
 }

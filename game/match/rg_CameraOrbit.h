@@ -20,8 +20,8 @@
 class rg_CameraOrbit : public rg_CameraBase {
 public:
     // Values of RotateInputKey.
-    static constexpr int kRotatePrimary = 0, kRotateSecondary = 1, kRotatePrimaryOrSecondary = 2,
-                         kRotateMiddle = 3, kRotateTouch = 4;
+    static constexpr int kRotatePrimary = 0, kRotateSecondary = 1, kRotatePrimaryOrSecondary = 2, kRotateMiddle = 3,
+                         kRotateTouch = 4;
     // Values of MovementType.
     static constexpr int kMoveInstant = 0, kMoveSmooth = 1, kMoveCapped = 2;
     // Values of AutoRotationType.
@@ -122,7 +122,7 @@ public:
     float Horizontal() const { return horizontal; }
     void setHorizontal(float add);  ///< adds to the wanted yaw
     float Vertical() const { return vertical; }
-    void setVertical(float add);    ///< adds to the wanted pitch
+    void setVertical(float add);  ///< adds to the wanted pitch
     bool Interact() const { return m_Interact; }
     void setInteract(bool v) { m_Interact = v; }
     bool CanRotate() const { return m_CanRotate; }

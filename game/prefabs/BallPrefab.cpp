@@ -7,8 +7,8 @@
 #include <string>
 
 #include "game/match/BallView.h"
-#include "game/prefabs/ModelKit.h"
 #include "game/prefabs/MatchTuning.h"
+#include "game/prefabs/ModelKit.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -72,8 +72,12 @@ json patternRecipe(const std::string& base, const json& pattern) {
                 if (type == "dots") {
                     shapes.push_back(circle(x, y, h / 10, fill));
                 } else if (type == "stars") {
-                    shapes.push_back({{"type", "star"}, {"center", {x, y}}, {"points", 5}, {"outer", h / 8},
-                                      {"inner", h / 18}, {"fill", fill}});
+                    shapes.push_back({{"type", "star"},
+                                      {"center", {x, y}},
+                                      {"points", 5},
+                                      {"outer", h / 8},
+                                      {"inner", h / 18},
+                                      {"fill", fill}});
                 } else {
                     json pts = json::array();
                     for (int k = 0; k < 5; ++k) {
@@ -95,8 +99,7 @@ json patternRecipe(const std::string& base, const json& pattern) {
                 };
                 const float x0 = w * i / segs, x1 = w * (i + 1) / segs;
                 shapes.push_back(line(x0, yAt(i), x1, yAt(i + 1), type == "zigzag" ? 4.0f : 1.5f, c));
-                if (type == "seams")
-                    shapes.push_back(line(x0 + 2, yAt(i) - 3, x0 + 2, yAt(i) + 3, 1.2f, c));
+                if (type == "seams") shapes.push_back(line(x0 + 2, yAt(i) - 3, x0 + 2, yAt(i) + 3, 1.2f, c));
             }
     } else if (type == "halves") {
         shapes.push_back(rect(0, 0, w, h / 2, colorAt(colors, 0, "crimson")));
@@ -107,8 +110,8 @@ json patternRecipe(const std::string& base, const json& pattern) {
             shapes.push_back(rect(w * (i + 0.4f) / count, 0, w * 0.2f / count, h, colorAt(colors, i, "brown")));
     } else if (type == "continents") {
         // Fixed blobs, so the same ball always shows the same map.
-        const float spots[][3] = {{14, 20, 9}, {22, 30, 7}, {46, 24, 10}, {54, 40, 6}, {80, 18, 8},
-                                  {92, 28, 11}, {104, 44, 7}, {70, 50, 5}, {34, 46, 6}, {116, 22, 5}};
+        const float spots[][3] = {{14, 20, 9},  {22, 30, 7},  {46, 24, 10}, {54, 40, 6}, {80, 18, 8},
+                                  {92, 28, 11}, {104, 44, 7}, {70, 50, 5},  {34, 46, 6}, {116, 22, 5}};
         for (std::size_t i = 0; i < std::size(spots); ++i)
             shapes.push_back(circle(spots[i][0], spots[i][1], spots[i][2], colorAt(colors, i, "green")));
         shapes.push_back(rect(0, 0, w, 5, paletteHex("white")));
@@ -165,7 +168,7 @@ void buildBall(GameObject& root, const json& given) {
     body->setDrag(MatchTuning::kBallDrag);
     body->setAngularDrag(MatchTuning::kBallAngularDrag);
     body->setMaxAngularVelocity(MatchTuning::kBallMaxSpin);
-    body->setUseGravity(false);  // the ball adds its own gravity in play, and hangs still before
+    body->setUseGravity(false);                        // the ball adds its own gravity in play, and hangs still before
     body->setConstraints(platform::kFreezePositionZ);  // the rally is played in the x-y plane
 
     auto* collider = root.addComponent<platform::SphereCollider>();
@@ -179,7 +182,8 @@ void buildBall(GameObject& root, const json& given) {
     auto* nor = pivot(root, "NorBall", {});
     const std::string base = params.value("base", std::string("white"));
     auto* sphere = mesh(*nor, "Sphere", MeshKind::Sphere, {2 * radius, 2 * radius, 2 * radius}, Color::white());
-    sphere->texture = recipeTexture("ball:" + name, patternRecipe(paletteHex(base), params.value("pattern", json::object())));
+    sphere->texture = recipeTexture("ball:" + name,
+                                    patternRecipe(paletteHex(base), params.value("pattern", json::object())));
     if (params.contains("features") && params["features"].is_array()) {
         int i = 0;
         for (const json& f : params["features"]) {

@@ -12,8 +12,8 @@
 #include "game/match/PlayerHandView.h"
 #include "game/match/PlayerTopHandView.h"
 #include "game/match/PlayerView.h"
-#include "game/prefabs/ModelKit.h"
 #include "game/prefabs/MatchTuning.h"
+#include "game/prefabs/ModelKit.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
@@ -98,10 +98,12 @@ void buildHat(GameObject& head, const std::string& hat, Color c) {
         }
         if (hat == "santa") {
             mesh(head, "HatRim", MeshKind::Cylinder, {s * 1.15f, 0.06f, s * 1.15f}, paletteColor("white"), crown);
-            mesh(head, "Pompom", MeshKind::Sphere, {0.14f, 0.14f, 0.14f}, paletteColor("white"), crown + Vec3{0, 0.62f, -0.1f});
+            mesh(head, "Pompom", MeshKind::Sphere, {0.14f, 0.14f, 0.14f}, paletteColor("white"),
+                 crown + Vec3{0, 0.62f, -0.1f});
         } else {
             mesh(head, "HatBrim", MeshKind::Cylinder, {s * 1.7f, 0.03f, s * 1.7f}, c, crown - Vec3{0, 0.04f, 0});
-            mesh(head, "HatStar", MeshKind::Sphere, {0.08f, 0.08f, 0.08f}, paletteColor("sun"), crown + Vec3{0.08f, 0.2f, s * 0.5f});
+            mesh(head, "HatStar", MeshKind::Sphere, {0.08f, 0.08f, 0.08f}, paletteColor("sun"),
+                 crown + Vec3{0.08f, 0.2f, s * 0.5f});
         }
     } else if (hat == "helmet" || hat == "horns") {
         mesh(head, "Helmet", MeshKind::Sphere, {s * 1.12f, s * 0.74f, s * 1.12f}, c, {0, s * 0.68f, 0});
@@ -110,12 +112,14 @@ void buildHat(GameObject& head, const std::string& hat, Color c) {
                 mesh(head, side < 0 ? "HornL" : "HornR", MeshKind::Capsule, {0.1f, 0.16f, 0.1f}, paletteColor("cream"),
                      {side * s * 0.62f, s * 0.9f, 0}, {0, 0, side * -40.0f});
         else
-            mesh(head, "Visor", MeshKind::Box, {s * 0.9f, 0.05f, 0.08f}, paletteColor("charcoal"), {0, s * 0.5f, s * 0.5f});
+            mesh(head, "Visor", MeshKind::Box, {s * 0.9f, 0.05f, 0.08f}, paletteColor("charcoal"),
+                 {0, s * 0.5f, s * 0.5f});
     } else if (hat == "headband") {
         mesh(head, "Band", MeshKind::Cylinder, {s * 1.06f, 0.05f, s * 1.06f}, c, {0, s * 0.66f, 0});
     } else if (hat == "beanie" || hat == "hood") {
         mesh(head, "Beanie", MeshKind::Sphere, {s * 1.12f, s * 0.8f, s * 1.12f}, c, {0, s * 0.72f, -0.02f});
-        if (hat == "hood") mesh(head, "HoodBack", MeshKind::Sphere, {s * 1.2f, s * 1.1f, s * 0.8f}, c, {0, s * 0.4f, -s * 0.25f});
+        if (hat == "hood")
+            mesh(head, "HoodBack", MeshKind::Sphere, {s * 1.2f, s * 1.1f, s * 0.8f}, c, {0, s * 0.4f, -s * 0.25f});
     } else if (hat == "halo") {
         mesh(head, "Halo", MeshKind::Cylinder, {s * 0.9f, 0.02f, s * 0.9f}, c, {0, s * 1.25f, 0});
     } else if (hat == "bow") {
@@ -157,7 +161,8 @@ void buildBack(GameObject& torso, const std::string& back, Color c) {
                  {side * 0.32f, 0.55f, -0.25f}, {0, side * 30.0f, side * -25.0f});
     } else if (back == "guitar") {
         mesh(torso, "GuitarBody", MeshKind::Cylinder, {0.42f, 0.05f, 0.42f}, c, {0.05f, 0.25f, -0.24f}, {90, 0, 0});
-        mesh(torso, "GuitarNeck", MeshKind::Box, {0.07f, 0.6f, 0.04f}, paletteColor("brown"), {0.2f, 0.62f, -0.26f}, {0, 0, -30});
+        mesh(torso, "GuitarNeck", MeshKind::Box, {0.07f, 0.6f, 0.04f}, paletteColor("brown"), {0.2f, 0.62f, -0.26f},
+             {0, 0, -30});
     } else if (back == "shield") {
         mesh(torso, "Shield", MeshKind::Cylinder, {0.6f, 0.04f, 0.6f}, c, {0, 0.4f, -0.26f}, {90, 0, 0});
     }
@@ -176,12 +181,15 @@ float buildModel(GameObject& bodyBg, const json& p) {
     mesh(*hips, "Shorts", MeshKind::Box, {0.56f * w, 0.3f, 0.34f * w}, shorts, {0, -0.05f, 0});
     for (int side = -1; side <= 1; side += 2) {
         auto* leg = pivot(*hips, side < 0 ? "LegL" : "LegR", {side * 0.15f * w, -0.1f, 0});
-        mesh(*leg, "Thigh", MeshKind::Capsule, {0.2f, kLegLength * h * 0.25f, 0.2f}, skin, {0, -kLegLength * h * 0.42f, 0});
+        mesh(*leg, "Thigh", MeshKind::Capsule, {0.2f, kLegLength * h * 0.25f, 0.2f}, skin,
+             {0, -kLegLength * h * 0.42f, 0});
         mesh(*leg, "Shoe", MeshKind::Box, {0.2f, 0.12f, 0.32f}, shoes, {0, -kLegLength * h + 0.06f, 0.05f});
     }
     auto* torso = pivot(*hips, "Torso", {0, 0.08f, 0});
-    mesh(*torso, "Shirt", MeshKind::Capsule, {0.6f * w, kTorsoLength * 0.3f, 0.36f * w}, shirt, {0, kTorsoLength * 0.5f, 0});
-    mesh(*torso, "Number", MeshKind::Box, {0.16f, 0.2f, 0.02f}, paletteColor("white"), {0, kTorsoLength * 0.5f, 0.18f * w});
+    mesh(*torso, "Shirt", MeshKind::Capsule, {0.6f * w, kTorsoLength * 0.3f, 0.36f * w}, shirt,
+         {0, kTorsoLength * 0.5f, 0});
+    mesh(*torso, "Number", MeshKind::Box, {0.16f, 0.2f, 0.02f}, paletteColor("white"),
+         {0, kTorsoLength * 0.5f, 0.18f * w});
     for (int side = -1; side <= 1; side += 2) {
         auto* arm = pivot(*torso, side < 0 ? "ArmL" : "ArmR", {side * 0.36f * w, kShoulderY, 0});
         mesh(*arm, "Sleeve", MeshKind::Sphere, {0.22f, 0.22f, 0.22f}, shirt);

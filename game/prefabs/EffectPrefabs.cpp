@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/prefabs/ModelKit.h"
 #include "game/prefabs/MatchTuning.h"
+#include "game/prefabs/ModelKit.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
@@ -51,7 +51,12 @@ void buildHitEffect(platform::GameObject& root, const json& given) {
         {"size", {128, 128}},
         {"pixelsPerUnit", 80},
         {"shapes",
-         {{{"type", "star"}, {"center", {64, 64}}, {"points", 8}, {"outer", 62}, {"inner", 26}, {"fill", color},
+         {{{"type", "star"},
+           {"center", {64, 64}},
+           {"points", 8},
+           {"outer", 62},
+           {"inner", 26},
+           {"fill", color},
            {"opacity", 0.85}},
           {{"type", "circle"}, {"center", {64, 64}}, {"radius", 20}, {"fill", "#ffffff"}}}},
     };

@@ -14,6 +14,8 @@ using platform::GameObject;
 using platform::Vec3;
 
 const std::vector<PaletteEntry>& palette() {
+    // The palette as a table, a few colours to a row.
+    // clang-format off
     static const std::vector<PaletteEntry> entries = {
         // Skin tones.
         {"skin1", Color::hex(0xf6d3b3)}, {"skin2", Color::hex(0xe8b48a)}, {"skin3", Color::hex(0xc98b5e)},
@@ -35,6 +37,7 @@ const std::vector<PaletteEntry>& palette() {
         {"courtWood", Color::hex(0xc98f4f)}, {"courtLine", Color::hex(0xf7f2e0)}, {"glass", Color(0.62f, 0.80f, 0.96f, 0.18f)},
         {"flame", Color::hex(0xff6a1a)}, {"ember", Color::hex(0xffd23a)}, {"ice", Color::hex(0xbfe9ff)},
     };
+    // clang-format on
     return entries;
 }
 
@@ -85,7 +88,8 @@ std::shared_ptr<platform::Sprite> recipeSprite(const std::string& key, const nlo
     if (it != cache.end()) return it->second;
     std::string error;
     auto sprite = platform::drawSpriteRecipe(recipe, key, error);
-    if (!sprite) platform::Log::once(platform::LogLevel::Warning, "recipe." + key, "Model picture " + key + ": " + error);
+    if (!sprite)
+        platform::Log::once(platform::LogLevel::Warning, "recipe." + key, "Model picture " + key + ": " + error);
     cache.emplace(key, sprite);
     return sprite;
 }

@@ -9,8 +9,9 @@ void AssetLoadManager::LoadAssetObject(const std::string& path, const Completion
 }
 
 const platform::MethodTable& AssetLoadManager::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("HasDicAssetData", &AssetLoadManager::HasDicAssetData),
-    });
+    static const platform::MethodTable table(
+        Exposed::methods(), {
+                                platform::method("HasDicAssetData", &AssetLoadManager::HasDicAssetData),
+                            });
     return table;
 }

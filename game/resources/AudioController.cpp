@@ -39,17 +39,15 @@ AudioController& AudioController::Instance() {
 AudioController* AudioController::Existing() { return slot().get(); }
 void AudioController::Depose() { slot().reset(); }
 
-AudioController::AudioController() {
-    m_goAudioPrefab = ResourcesLoad::Load<platform::Prefab>("Audio/GameAudio");
-}
+AudioController::AudioController() { m_goAudioPrefab = ResourcesLoad::Load<platform::Prefab>("Audio/GameAudio"); }
 
 AudioController::Cache* AudioController::cacheFor(int type) {
     switch (type) {
-    case 1: return &m_dicSceneData;
-    case 2:
-    case 4: return &m_dicEffectCache;
-    case 3: return &m_dicStaticData;
-    default: return nullptr;
+        case 1: return &m_dicSceneData;
+        case 2:
+        case 4: return &m_dicEffectCache;
+        case 3: return &m_dicStaticData;
+        default: return nullptr;
     }
 }
 
@@ -107,8 +105,8 @@ AudioObject* AudioController::Play(const std::string& fileName, const std::strin
     return corePlay(*entry, loop, volume, 0, fileName, type);
 }
 
-AudioObject* AudioController::corePlay(EAudioClip& entry, bool loop, float volume, float delay,
-                                       const std::string& name, int type) {
+AudioObject* AudioController::corePlay(EAudioClip& entry, bool loop, float volume, float delay, const std::string& name,
+                                       int type) {
     entry.m_iLastPlayTime = SystemManager::GetLocSystemTime();
     auto* engine = platform::Engine::tryCurrent();
     if (!engine || !m_goAudioPrefab) {
@@ -168,7 +166,8 @@ void AudioController::SetAllEffectVolume(float value) {
 }
 
 void AudioController::onCompletePlayed(AudioObject* audioObj) {
-    std::erase_if(m_lstPlayerlist, [audioObj](const platform::Ref<AudioObject>& r) { return !r || r.get() == audioObj; });
+    std::erase_if(m_lstPlayerlist,
+                  [audioObj](const platform::Ref<AudioObject>& r) { return !r || r.get() == audioObj; });
 }
 
 platform::AudioListener* AudioController::GetCurrentAudioListener() {
@@ -181,16 +180,20 @@ platform::AudioListener* AudioController::GetCurrentAudioListener() {
 void AudioController::Play(AudioResourceData& row, float volume) {
     row.m_fVolume = volume;
     AudioResourceData copy = row;
-    AudioClipLoader::LoadAudioClip(row.m_strResourcePath, [this, copy](const LoadedObject& obj, const std::any&) {
-        if (!obj.clip) {
-            Log::info(strCat("AudioController: nothing loaded for kind ", copy.m_iType, " id ", copy.m_strID));
-            return;
-        }
-        Cache* cache = cacheFor(copy.m_iType);
-        if (!cache) return;
-        EAudioClip& entry = (*cache)[copy.m_strID] = EAudioClip{copy.m_strID, obj.clip, SystemManager::GetLocSystemTime(), ++cacheSeq_};
-        corePlay(entry, copy.m_iType == 4, copy.m_fVolume, copy.m_fDelay, copy.m_strID, copy.m_iType);
-    }, {});
+    AudioClipLoader::LoadAudioClip(
+        row.m_strResourcePath,
+        [this, copy](const LoadedObject& obj, const std::any&) {
+            if (!obj.clip) {
+                Log::info(strCat("AudioController: nothing loaded for kind ", copy.m_iType, " id ", copy.m_strID));
+                return;
+            }
+            Cache* cache = cacheFor(copy.m_iType);
+            if (!cache) return;
+            EAudioClip& entry = (*cache)[copy.m_strID] = EAudioClip{copy.m_strID, obj.clip,
+                                                                    SystemManager::GetLocSystemTime(), ++cacheSeq_};
+            corePlay(entry, copy.m_iType == 4, copy.m_fVolume, copy.m_fDelay, copy.m_strID, copy.m_iType);
+        },
+        {});
 }
 
 void AudioController::Stop(const AudioResourceData& row) { Stop(row.m_strID); }
@@ -210,17 +213,21 @@ int AudioController::playingCount() const {
 }
 
 const platform::MethodTable& AudioController::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("Stop", static_cast<void (AudioController::*)(const std::string&)>(&AudioController::Stop)),
-        platform::method("StopAllEffect", &AudioController::StopAllEffect),
-        platform::method("SetAllEffectVolume", &AudioController::SetAllEffectVolume),
-        platform::method("IsPlaying", static_cast<bool (AudioController::*)(const std::string&) const>(&AudioController::IsPlaying)),
-        platform::method("RemoveSceneAudioData", &AudioController::RemoveSceneAudioData),
-        platform::method("playingCount", &AudioController::playingCount),
-        platform::method("mExpireTime", &AudioController::mExpireTime),
-        platform::method("mCacheCount", &AudioController::mCacheCount),
-        platform::method("mComCacheCount", &AudioController::mComCacheCount),
-    });
+    static const platform::MethodTable table(
+        Exposed::methods(),
+        {
+            platform::method("Stop",
+                             static_cast<void (AudioController::*)(const std::string&)>(&AudioController::Stop)),
+            platform::method("StopAllEffect", &AudioController::StopAllEffect),
+            platform::method("SetAllEffectVolume", &AudioController::SetAllEffectVolume),
+            platform::method("IsPlaying", static_cast<bool (AudioController::*)(const std::string&) const>(
+                                              &AudioController::IsPlaying)),
+            platform::method("RemoveSceneAudioData", &AudioController::RemoveSceneAudioData),
+            platform::method("playingCount", &AudioController::playingCount),
+            platform::method("mExpireTime", &AudioController::mExpireTime),
+            platform::method("mCacheCount", &AudioController::mCacheCount),
+            platform::method("mComCacheCount", &AudioController::mComCacheCount),
+        });
     return table;
 }
 

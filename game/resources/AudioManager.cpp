@@ -54,7 +54,9 @@ AudioObject* AudioManager::PlayAudio(Engine::AudioResourceData& row) {
 }
 
 void AudioManager::StopAudio(const Engine::AudioResourceData& row) { AudioController::Instance().Stop(row); }
-bool AudioManager::IsPlaying(const Engine::AudioResourceData& row) { return AudioController::Instance().IsPlaying(row); }
+bool AudioManager::IsPlaying(const Engine::AudioResourceData& row) {
+    return AudioController::Instance().IsPlaying(row);
+}
 
 void AudioManager::reset() {
     m_isStop = false;

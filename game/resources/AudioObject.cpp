@@ -57,14 +57,15 @@ void AudioObject::update() {
 }
 
 const platform::MethodTable& AudioObject::methods() const {
-    static const platform::MethodTable table(Component::methods(), {
-        platform::method("Stop", &AudioObject::Stop),
-        platform::method("IsPlaying", &AudioObject::IsPlaying),
-        platform::method("SetVolume", &AudioObject::SetVolume),
-        platform::method("DestroyData", &AudioObject::DestroyData),
-        platform::method("OnAudioToFinish", &AudioObject::OnAudioToFinish),
-        platform::method("FadeInBGM", &AudioObject::FadeInBGM),
-    });
+    static const platform::MethodTable table(Component::methods(),
+                                             {
+                                                 platform::method("Stop", &AudioObject::Stop),
+                                                 platform::method("IsPlaying", &AudioObject::IsPlaying),
+                                                 platform::method("SetVolume", &AudioObject::SetVolume),
+                                                 platform::method("DestroyData", &AudioObject::DestroyData),
+                                                 platform::method("OnAudioToFinish", &AudioObject::OnAudioToFinish),
+                                                 platform::method("FadeInBGM", &AudioObject::FadeInBGM),
+                                             });
     return table;
 }
 

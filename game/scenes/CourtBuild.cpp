@@ -9,8 +9,8 @@
 
 #include "game/match/PlantView.h"
 #include "game/match/WallFwView.h"
-#include "game/prefabs/ModelKit.h"
 #include "game/prefabs/MatchTuning.h"
+#include "game/prefabs/ModelKit.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -29,8 +29,8 @@ namespace T = MatchTuning;
 namespace {
 
 /// A static box collider (with its look when `color` is not clear) at a world-aligned centre.
-GameObject* slab(GameObject& parent, const std::string& name, Vec3 centre, Vec3 size, const char* tag,
-                 float bounciness, Color color) {
+GameObject* slab(GameObject& parent, const std::string& name, Vec3 centre, Vec3 size, const char* tag, float bounciness,
+                 Color color) {
     auto* go = pivot(parent, name, centre);
     if (tag) go->setTag(tag);
     auto* box = go->addComponent<platform::BoxCollider>();
@@ -90,15 +90,15 @@ Court buildCourt(platform::Transform& parent) {
         mesh(*root, "NetPost", MeshKind::Cylinder, {0.16f, nh / 2 + 0.1f, 0.16f}, frame, {0, nh / 2, z});
 
     // End walls and ceiling: glass in a frame, so the halls show through.
-    slab(*root, "WallLeft", {-L - S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, Tags::kPlatLeft, T::kWallBounciness, glass);
-    slab(*root, "WallRight", {L + S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, Tags::kPlatRight, T::kWallBounciness, glass);
+    slab(*root, "WallLeft", {-L - S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, Tags::kPlatLeft, T::kWallBounciness,
+         glass);
+    slab(*root, "WallRight", {L + S / 2, H / 2, 0}, {S, H + 2 * S, 2 * D + 2}, Tags::kPlatRight, T::kWallBounciness,
+         glass);
     slab(*root, "Ceiling", {0, H + S / 2, 0}, {2 * L + 2 * S, S, 2 * D + 2}, Tags::kPlatTop, T::kWallBounciness,
          withAlpha(glass, 0.08f));
     for (float x : {-L, L})
-        for (float z : {-D - 1, D + 1})
-            mesh(*root, "Pillar", MeshKind::Box, {0.25f, H, 0.25f}, frame, {x, H / 2, z});
-    for (float z : {-D - 1, D + 1})
-        mesh(*root, "Beam", MeshKind::Box, {2 * L, 0.2f, 0.25f}, frame, {0, H, z});
+        for (float z : {-D - 1, D + 1}) mesh(*root, "Pillar", MeshKind::Box, {0.25f, H, 0.25f}, frame, {x, H / 2, z});
+    for (float z : {-D - 1, D + 1}) mesh(*root, "Beam", MeshKind::Box, {2 * L, 0.2f, 0.25f}, frame, {0, H, z});
 
     // Limit volumes: each character stays off the net and inside its own end wall.
     const float g = t + T::kLimitNetGap, dep = T::kLimitDepth;
@@ -152,49 +152,52 @@ Halls buildHalls(platform::Transform& parent) {
     halls.league = hallShell(*root, {"Room1", "navy", "panel", "charcoal", "sky", "sun"});
 
     const HallLook cups[6] = {
-        {"RoomCup1", "forest", "brown", "green", "lime", "sun"},       // the garden
-        {"RoomCup2", "sky", "white", "ice", "ice", "blue"},            // the ice rink
-        {"RoomCup3", "sand", "leather", "sand", "orange", "crimson"},  // the desert
-        {"RoomCup4", "night", "navy", "black", "violet", "ember"},     // the night sky
+        {"RoomCup1", "forest", "brown", "green", "lime", "sun"},          // the garden
+        {"RoomCup2", "sky", "white", "ice", "ice", "blue"},               // the ice rink
+        {"RoomCup3", "sand", "leather", "sand", "orange", "crimson"},     // the desert
+        {"RoomCup4", "night", "navy", "black", "violet", "ember"},        // the night sky
         {"RoomCup5", "charcoal", "black", "charcoal", "flame", "ember"},  // the volcano
-        {"RoomCup6", "crimson", "gold", "cream", "gold", "white"},     // the palace
+        {"RoomCup6", "crimson", "gold", "cream", "gold", "white"},        // the palace
     };
     for (int i = 0; i < 6; ++i) {
         GameObject* hall = hallShell(*root, cups[i]);
         switch (i) {
-        case 0:
-            for (float x : {-18.0f, -13.0f, 13.0f, 18.0f}) tree(*hall, x, 11);
-            break;
-        case 1:
-            for (float x : {-17.0f, -12.0f, 12.0f, 17.0f})
-                mesh(*hall, "IcePillar", MeshKind::Box, {1.6f, 9, 1.6f}, paletteColor("glass"), {x, 4.5f, 11}, {0, 45, 0});
-            mesh(*hall, "Snow", MeshKind::Sphere, {30, 3, 6}, paletteColor("white"), {0, 0, 13});
-            break;
-        case 2:
-            for (float x : {-16.0f, 16.0f})
-                for (int step = 0; step < 5; ++step)
-                    mesh(*hall, "Pyramid", MeshKind::Box, {8.0f - step * 1.6f, 1.2f, 8.0f - step * 1.6f},
-                         paletteColor("sand"), {x, 0.6f + step * 1.2f, 12});
-            mesh(*hall, "Sun", MeshKind::Sphere, {5, 5, 0.5f}, paletteColor("sun"), {10, 24, 15});
-            break;
-        case 3:
-            for (int s = 0; s < 24; ++s)
-                mesh(*hall, "Star", MeshKind::Sphere, {0.35f, 0.35f, 0.1f}, paletteColor("white"),
-                     {-36 + s * 3.1f, 19 + 5 * std::sin(s * 1.7f), 15.3f});
-            mesh(*hall, "Moon", MeshKind::Sphere, {4, 4, 0.5f}, paletteColor("cream"), {-12, 25, 15});
-            break;
-        case 4:
-            for (float x : {-16.0f, -11.0f, 11.0f, 16.0f}) {
-                mesh(*hall, "Torch", MeshKind::Cylinder, {0.5f, 2.5f, 0.5f}, paletteColor("charcoal"), {x, 2.5f, 11});
-                mesh(*hall, "TorchFire", MeshKind::Sphere, {1.2f, 1.8f, 1.2f}, paletteColor("flame"), {x, 5.6f, 11});
-            }
-            break;
-        case 5:
-            for (float x : {-17.0f, -12.0f, 12.0f, 17.0f})
-                mesh(*hall, "Column", MeshKind::Cylinder, {1.4f, 6, 1.4f}, paletteColor("gold"), {x, 6, 12});
-            mesh(*hall, "TrophyCup", MeshKind::Cylinder, {3, 1.4f, 3}, paletteColor("gold"), {0, 22, 15});
-            mesh(*hall, "TrophyBase", MeshKind::Box, {2, 1.5f, 1}, paletteColor("gold"), {0, 19.5f, 15});
-            break;
+            case 0:
+                for (float x : {-18.0f, -13.0f, 13.0f, 18.0f}) tree(*hall, x, 11);
+                break;
+            case 1:
+                for (float x : {-17.0f, -12.0f, 12.0f, 17.0f})
+                    mesh(*hall, "IcePillar", MeshKind::Box, {1.6f, 9, 1.6f}, paletteColor("glass"), {x, 4.5f, 11},
+                         {0, 45, 0});
+                mesh(*hall, "Snow", MeshKind::Sphere, {30, 3, 6}, paletteColor("white"), {0, 0, 13});
+                break;
+            case 2:
+                for (float x : {-16.0f, 16.0f})
+                    for (int step = 0; step < 5; ++step)
+                        mesh(*hall, "Pyramid", MeshKind::Box, {8.0f - step * 1.6f, 1.2f, 8.0f - step * 1.6f},
+                             paletteColor("sand"), {x, 0.6f + step * 1.2f, 12});
+                mesh(*hall, "Sun", MeshKind::Sphere, {5, 5, 0.5f}, paletteColor("sun"), {10, 24, 15});
+                break;
+            case 3:
+                for (int s = 0; s < 24; ++s)
+                    mesh(*hall, "Star", MeshKind::Sphere, {0.35f, 0.35f, 0.1f}, paletteColor("white"),
+                         {-36 + s * 3.1f, 19 + 5 * std::sin(s * 1.7f), 15.3f});
+                mesh(*hall, "Moon", MeshKind::Sphere, {4, 4, 0.5f}, paletteColor("cream"), {-12, 25, 15});
+                break;
+            case 4:
+                for (float x : {-16.0f, -11.0f, 11.0f, 16.0f}) {
+                    mesh(*hall, "Torch", MeshKind::Cylinder, {0.5f, 2.5f, 0.5f}, paletteColor("charcoal"),
+                         {x, 2.5f, 11});
+                    mesh(*hall, "TorchFire", MeshKind::Sphere, {1.2f, 1.8f, 1.2f}, paletteColor("flame"),
+                         {x, 5.6f, 11});
+                }
+                break;
+            case 5:
+                for (float x : {-17.0f, -12.0f, 12.0f, 17.0f})
+                    mesh(*hall, "Column", MeshKind::Cylinder, {1.4f, 6, 1.4f}, paletteColor("gold"), {x, 6, 12});
+                mesh(*hall, "TrophyCup", MeshKind::Cylinder, {3, 1.4f, 3}, paletteColor("gold"), {0, 22, 15});
+                mesh(*hall, "TrophyBase", MeshKind::Box, {2, 1.5f, 1}, paletteColor("gold"), {0, 19.5f, 15});
+                break;
         }
         hall->setActive(false);
         halls.cups[static_cast<std::size_t>(i)] = hall;

@@ -25,8 +25,8 @@ namespace game::scenes {
 /// The court's colliders and the plane its blast particles bounce off.
 struct Court {
     platform::GameObject* root = nullptr;
-    platform::GameObject* floor = nullptr;      ///< carries PlantView
-    platform::Transform* planeWall = nullptr;   ///< on the floor's top, its up the normal
+    platform::GameObject* floor = nullptr;          ///< carries PlantView
+    platform::Transform* planeWall = nullptr;       ///< on the floor's top, its up the normal
     std::array<platform::GameObject*, 4> limits{};  ///< player front, player back, opponent front, opponent back
 };
 Court buildCourt(platform::Transform& parent);

@@ -27,8 +27,8 @@ CupView* buildCupView(GameObject& canvas) {
     ui::text(p, "Title", "NEW RANK!", 48, pal::kSun, at::kTop, {0, -54}, {480, 64});
     view->m_leagueImg = ui::image(p, "LeagueImg", pal::kWhite, at::kCenter, {0, 10}, {300, 300},
                                   ResourcesLoad::Load<platform::Sprite>(CupView::trophyPath(0)));
-    ui::button(p, "CloseBtn", *view, &CupView::clickClose, platform::Color{0.30f, 0.80f, 0.42f, 1}, at::kBottom, {0, 60},
-               {240, 72}, "OK");
+    ui::button(p, "CloseBtn", *view, &CupView::clickClose, platform::Color{0.30f, 0.80f, 0.42f, 1}, at::kBottom,
+               {0, 60}, {240, 72}, "OK");
     root->setActive(false);
     return view;
 }

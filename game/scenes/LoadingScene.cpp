@@ -2,13 +2,13 @@
 #include "game/ads/AdmobManager.h"
 #include "game/economy/MissionManager.h"
 #include "game/scenes/GameScenes.h"
-#include "game/shell/UiBuild.h"
-#include "platform/assets/Resources.h"
-#include "platform/ui/UiView.h"
 #include "game/shell/LoadView.h"
 #include "game/shell/Persistence.h"
+#include "game/shell/UiBuild.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/UiView.h"
 
 namespace game::scenes {
 

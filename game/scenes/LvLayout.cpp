@@ -45,7 +45,8 @@ LvView* buildLvView(GameObject& canvas) {
     ui::image(*root, "Dim", platform::Color{0, 0, 0, 0.55f}, at::kCenter, {}, {0, 0})
         ->getComponent<platform::UiRect>()
         ->stretch();
-    auto* panel = ui::button(*root, "Panel", *view, &LvView::clickClose, pal::kPanel, at::kCenter, {0, -10}, {680, 600});
+    auto* panel = ui::button(*root, "Panel", *view, &LvView::clickClose, pal::kPanel, at::kCenter, {0, -10},
+                             {680, 600});
     GameObject& p = panel->gameObject();
     view->m_bgView = ui::image(p, "BgView", pal::kWhite, at::kTop, {0, -120}, {600, 200},
                                ResourcesLoad::Load<platform::Sprite>("Texture/Ui/shop/shop_bg1"));

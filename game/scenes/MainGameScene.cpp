@@ -4,10 +4,10 @@
 #include "game/match/CameraShark.h"
 #include "game/match/MainGameView.h"
 #include "game/match/rg_CameraOrbit.h"
+#include "game/prefabs/MatchTuning.h"
 #include "game/prefabs/ModelKit.h"
 #include "game/scenes/CourtBuild.h"
 #include "game/scenes/GameScenes.h"
-#include "game/prefabs/MatchTuning.h"
 #include "game/scenes/MenuLayout.h"
 #include "game/scenes/ResultScreens.h"
 #include "game/shell/UiBuild.h"
@@ -56,7 +56,7 @@ void buildMainGame() {
     match->m_planeWall = court.planeWall;
     match->m_room1 = halls.league;
     platform::GameObject** cupRooms[6] = {&match->m_room_cup_1, &match->m_room_cup_2, &match->m_room_cup_3,
-                                &match->m_room_cup_4, &match->m_room_cup_5, &match->m_room_cup_6};
+                                          &match->m_room_cup_4, &match->m_room_cup_5, &match->m_room_cup_6};
     for (std::size_t i = 0; i < 6; ++i) *cupRooms[i] = halls.cups[i];
     match->m_obBg = audience.root;
     match->m_ob = audience.animator;

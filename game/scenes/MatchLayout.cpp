@@ -4,13 +4,13 @@
 #include <string>
 
 #include "game/career/MainMenuView.h"
-#include "game/shell/Tags.h"
 #include "game/match/CameraShark.h"
 #include "game/match/MainGameView.h"
 #include "game/match/rg_CameraOrbit.h"
+#include "game/prefabs/MatchTuning.h"
 #include "game/prefabs/ModelKit.h"
 #include "game/scenes/CourtBuild.h"
-#include "game/prefabs/MatchTuning.h"
+#include "game/shell/Tags.h"
 #include "game/shell/UiBuild.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/GameObject.h"
@@ -59,9 +59,10 @@ SpriteRenderer* drawnSprite(GameObject& parent, const std::string& name, Vec3 lo
 /// A sky picture for the backdrop screen: a gradient with soft rays, in two colourings.
 json backdropRecipe(const char* top, const char* bottom) {
     json shapes = json::array();
-    shapes.push_back({{"type", "rect"},
-                      {"rect", {0, 0, 256, 128}},
-                      {"fill", {{"linear", {{0, 0}, {0, 128}}}, {"stops", {{0, paletteHex(top)}, {1, paletteHex(bottom)}}}}}});
+    shapes.push_back(
+        {{"type", "rect"},
+         {"rect", {0, 0, 256, 128}},
+         {"fill", {{"linear", {{0, 0}, {0, 128}}}, {"stops", {{0, paletteHex(top)}, {1, paletteHex(bottom)}}}}}});
     for (int i = 0; i < 7; ++i) {
         const float x = 20 + i * 36.0f;
         shapes.push_back({{"type", "polygon"},
@@ -69,10 +70,9 @@ json backdropRecipe(const char* top, const char* bottom) {
                           {"fill", "#ffffff"},
                           {"opacity", 0.12}});
     }
-    shapes.push_back({{"type", "circle"}, {"center", {128, 96}}, {"radius", 26}, {"fill", paletteHex("sun")}, {"opacity", 0.8}});
-    return {{"size", {256, 128}},
-            {"pixelsPerUnit", 8},
-            {"shapes", shapes}};
+    shapes.push_back(
+        {{"type", "circle"}, {"center", {128, 96}}, {"radius", 26}, {"fill", paletteHex("sun")}, {"opacity", 0.8}});
+    return {{"size", {256, 128}}, {"pixelsPerUnit", 8}, {"shapes", shapes}};
 }
 
 }  // namespace
@@ -156,8 +156,8 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     match.m_tapToStartBtn = prompt;
 
     // The pause button slides in from the left at a match's start.
-    platform::Button* pause = button(canvas, "LeftBtn1", match, &MainGameView::clickPause, palette::kSky, anchor::kTopLeft,
-                                     {70, -60}, {84, 84}, "II");
+    platform::Button* pause = button(canvas, "LeftBtn1", match, &MainGameView::clickPause, palette::kSky,
+                                     anchor::kTopLeft, {70, -60}, {84, 84}, "II");
     match.m_LeftBtn1 = &pause->transform();
 
     // The VS intro: the logo grows in the middle, the name plates slide in from both sides.
@@ -195,24 +195,32 @@ void buildMenuEffects(platform::Transform& parent, MainMenuView& menu) {
 
     // The expression bubble pops up over the net.
     auto* bubbleAnchor = pivot(*root, "ExpressionAnchor", {0, 7.5f, 0});
-    const json bubble = {{"size", {96, 96}},
-                         {"pixelsPerUnit", 64},
-                         {"shapes",
-                          {{{"type", "circle"}, {"center", {48, 44}}, {"radius", 40}, {"fill", "#ffffff"},
-                            {"outline", {{"color", paletteHex("navy")}, {"width", 4}}}},
-                           {{"type", "polygon"}, {"points", {{30, 76}, {50, 80}, {24, 94}}}, {"fill", "#ffffff"}},
-                           {{"type", "text"}, {"text", "!"}, {"at", {48, 44}}, {"size", 56}, {"color", paletteHex("coral")}}}}};
+    const json bubble = {
+        {"size", {96, 96}},
+        {"pixelsPerUnit", 64},
+        {"shapes",
+         {{{"type", "circle"},
+           {"center", {48, 44}},
+           {"radius", 40},
+           {"fill", "#ffffff"},
+           {"outline", {{"color", paletteHex("navy")}, {"width", 4}}}},
+          {{"type", "polygon"}, {"points", {{30, 76}, {50, 80}, {24, 94}}}, {"fill", "#ffffff"}},
+          {{"type", "text"}, {"text", "!"}, {"at", {48, 44}}, {"size", 56}, {"color", paletteHex("coral")}}}}};
     menu.m_expImg = drawnSprite(*bubbleAnchor, "ExpImg", {0, -2, 0}, "menu:bubble", bubble, true);
     menu.m_expImg->gameObject().setActive(false);
 
     // The defeat marker over the opponent's head.
-    const json defeat = {{"size", {96, 96}},
-                         {"pixelsPerUnit", 80},
-                         {"shapes",
-                          {{{"type", "circle"}, {"center", {48, 48}}, {"radius", 42}, {"fill", paletteHex("coral")},
-                            {"outline", {{"color", "#ffffff"}, {"width", 5}}}},
-                           {{"type", "line"}, {"from", {30, 30}}, {"to", {66, 66}}, {"width", 10}, {"color", "#ffffff"}},
-                           {{"type", "line"}, {"from", {66, 30}}, {"to", {30, 66}}, {"width", 10}, {"color", "#ffffff"}}}}};
+    const json defeat = {
+        {"size", {96, 96}},
+        {"pixelsPerUnit", 80},
+        {"shapes",
+         {{{"type", "circle"},
+           {"center", {48, 48}},
+           {"radius", 42},
+           {"fill", paletteHex("coral")},
+           {"outline", {{"color", "#ffffff"}, {"width", 5}}}},
+          {{"type", "line"}, {"from", {30, 30}}, {"to", {66, 66}}, {"width", 10}, {"color", "#ffffff"}},
+          {{"type", "line"}, {"from", {66, 30}}, {"to", {30, 66}}, {"width", 10}, {"color", "#ffffff"}}}}};
     // The marker is put 2.1 over the opponent's feet, about its head's height: the picture sits
     // a little higher, over the head.
     auto* fail = pivot(*root, "ExpFailImg", {});

@@ -35,8 +35,9 @@ void dimmer(GameObject& parent, const char* name) {
 }
 
 /// A side button: a round-cornered tile with its label, and an optional badge in its corner.
-platform::Transform* sideButton(GameObject& parent, const char* name, MainMenuView& menu, void (MainMenuView::*handler)(),
-                                Vec2 anchorAt, Vec2 pos, const char* label, GameObject** badge = nullptr) {
+platform::Transform* sideButton(GameObject& parent, const char* name, MainMenuView& menu,
+                                void (MainMenuView::*handler)(), Vec2 anchorAt, Vec2 pos, const char* label,
+                                GameObject** badge = nullptr) {
     auto* b = ui::button(parent, name, menu, handler, pal::kSky, anchorAt, pos, {150, 96}, label);
     if (badge) {
         auto* dot = ui::image(b->gameObject(), "Badge", pal::kCoral, at::kTopRight, {-6, -6}, {26, 26});
@@ -74,8 +75,8 @@ GameObject* upgradeBanner(GameObject& parent, MainMenuView& menu) {
     ui::text(card->gameObject(), "Title", "RANK UP!", 64, pal::kSun, at::kTop, {0, -70}, {520, 90});
     ui::text(card->gameObject(), "Line", "A new league awaits", 30, pal::kWhite, at::kCenter, {0, 10}, {520, 50});
     // White over its own picture: the fade-in sets the button's colour to white.
-    auto* btn = ui::button(card->gameObject(), "UpgradeBtn", menu, &MainMenuView::clickUpGrade, pal::kWhite, at::kBottom, {0, 70},
-                           {260, 76}, "CONTINUE");
+    auto* btn = ui::button(card->gameObject(), "UpgradeBtn", menu, &MainMenuView::clickUpGrade, pal::kWhite,
+                           at::kBottom, {0, 70}, {260, 76}, "CONTINUE");
     menu.m_upgradeBtn = btn->getComponent<platform::Image>();
     menu.m_upgradeBtn->setSprite(sprite("Texture/Ui/public/button_green"));
     root->setActive(false);
@@ -91,11 +92,11 @@ SkipView* ratingPrompt(GameObject& parent) {
     auto* card = ui::image(*root, "Card", pal::kWhite, at::kCenter, {0, 0}, {560, 340},
                            sprite("Texture/Ui/public/panel"));
     ui::text(card->gameObject(), "Title", "ENJOYING THE GAME?", 40, pal::kSun, at::kTop, {0, -60}, {520, 60});
-    ui::text(card->gameObject(), "Line", "Rate us with five stars!", 28, pal::kWhite, at::kCenter, {0, 10},
-             {520, 44});
-    ui::button(card->gameObject(), "RateBtn", *view, &SkipView::clickSkip, kGrass, at::kBottom, {-120, 60}, {210, 70}, "RATE");
-    ui::button(card->gameObject(), "LaterBtn", *view, &SkipView::clickClose, pal::kCoral, at::kBottom, {120, 60}, {210, 70},
-               "LATER");
+    ui::text(card->gameObject(), "Line", "Rate us with five stars!", 28, pal::kWhite, at::kCenter, {0, 10}, {520, 44});
+    ui::button(card->gameObject(), "RateBtn", *view, &SkipView::clickSkip, kGrass, at::kBottom, {-120, 60}, {210, 70},
+               "RATE");
+    ui::button(card->gameObject(), "LaterBtn", *view, &SkipView::clickClose, pal::kCoral, at::kBottom, {120, 60},
+               {210, 70}, "LATER");
     view->m_obj = &card->transform();
     root->setActive(false);
     return view;
@@ -116,16 +117,16 @@ MainMenuView* buildMenu(MainGameView& match) {
     leaguePanel(*centre, *menu);
     menu->m_ScaleView1 = &centre->transform();
     GameObject* start = ui::fill(*canvas, "ScaleView2");
-    auto* play = ui::button(*start, "StartBtn", *menu, &MainMenuView::clickStartGame, pal::kWhite, at::kBottom, {0, 110}, {340, 110},
-                            "PLAY");
+    auto* play = ui::button(*start, "StartBtn", *menu, &MainMenuView::clickStartGame, pal::kWhite, at::kBottom,
+                            {0, 110}, {340, 110}, "PLAY");
     play->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/button_green"));
     menu->m_ScaleView2 = &start->transform();
 
     // Side buttons: cups and wheel on the left, shop and missions on the right.
     menu->m_LeftBtn1 = sideButton(*canvas, "CupBtn", *menu, &MainMenuView::clickMatch, at::kLeft, {110, 60}, "CUPS");
     menu->m_LeftBtn2 = sideButton(*canvas, "WheelBtn", *menu, &MainMenuView::clickTurn, at::kLeft, {110, -60}, "WHEEL");
-    menu->m_RightBtn1 =
-        sideButton(*canvas, "ShopBtn", *menu, &MainMenuView::clickShop, at::kRight, {-110, 60}, "SHOP", &menu->m_shopFlog);
+    menu->m_RightBtn1 = sideButton(*canvas, "ShopBtn", *menu, &MainMenuView::clickShop, at::kRight, {-110, 60}, "SHOP",
+                                   &menu->m_shopFlog);
     menu->m_RightBtn2 = sideButton(*canvas, "MissionBtn", *menu, &MainMenuView::clickMission, at::kRight, {-110, -60},
                                    "MISSIONS", &menu->m_missionFlog);
 

@@ -49,8 +49,8 @@ platform::Text* coinLine(GameObject& parent, Vec2 pos, float fontSize) {
 
 /// A button with the advert badge in its left corner.
 template <class T>
-platform::Button* adButton(GameObject& parent, const char* name, T& target, void (T::*handler)(), Vec2 pos,
-                           Vec2 size, const char* label) {
+platform::Button* adButton(GameObject& parent, const char* name, T& target, void (T::*handler)(), Vec2 pos, Vec2 size,
+                           const char* label) {
     auto* b = ui::button(parent, name, target, handler, pal::kSun, at::kCenter, pos, size, label);
     ui::image(b->gameObject(), "Video", pal::kWhite, at::kLeft, {28, 0}, {44, 44}, sprite("Texture/Ui/result/video"));
     return b;
@@ -67,14 +67,16 @@ TipsView* buildTips(GameObject& parent, const char* name) {
     ui::text(*ballPanel, "Title", "NEW BALL!", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
     tips->m_playerImg = ui::image(*ballPanel, "Ball", pal::kWhite, at::kCenter, {0, 20}, {170, 170},
                                   sprite("Texture/Ui/match/ball"));
-    ui::button(*ballPanel, "TakeBtn", *tips, &TipsView::clickGetPlayer, kGrass, at::kBottom, {0, 60}, {260, 72}, "TAKE");
+    ui::button(*ballPanel, "TakeBtn", *tips, &TipsView::clickGetPlayer, kGrass, at::kBottom, {0, 60}, {260, 72},
+               "TAKE");
     tips->m_tipsBg1 = ballPanel;
 
     // Coin prize.
     GameObject* coinPanel = panel(*root, "CoinPanel", {0, 20}, {560, 420});
     ui::text(*coinPanel, "Title", "REWARD", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
     tips->m_moneyTxt = coinLine(*coinPanel, {0, 40}, 56);
-    ui::button(*coinPanel, "GetBtn", *tips, &TipsView::clickGetMoney, kGrass, at::kBottom, {-130, 70}, {230, 72}, "COLLECT");
+    ui::button(*coinPanel, "GetBtn", *tips, &TipsView::clickGetMoney, kGrass, at::kBottom, {-130, 70}, {230, 72},
+               "COLLECT");
     adButton(*coinPanel, "AdGetBtn", *tips, &TipsView::clickAdGetMoney, {130, -140}, {230, 72}, "  x3");
     tips->m_tipsBg2 = coinPanel;
 
@@ -102,7 +104,8 @@ WinView* buildWin(GameObject& parent, TipsView*& tipsOut) {
     win->m_coinTxt = coinLine(*prize, {0, 0}, 60);
     win->m_ScaleView2 = &prize->transform();
 
-    auto* collect = ui::button(*root, "GetBtn", *win, &WinView::getBtn, kGrass, at::kCenter, {-150, -90}, {260, 80}, "COLLECT");
+    auto* collect = ui::button(*root, "GetBtn", *win, &WinView::getBtn, kGrass, at::kCenter, {-150, -90}, {260, 80},
+                               "COLLECT");
     win->m_ScaleView3 = &collect->transform();
     auto* triple = adButton(*root, "AdBtn", *win, &WinView::adBtn, {150, -90}, {260, 80}, "  x3 COINS");
     win->m_ScaleView4 = &triple->transform();
@@ -145,7 +148,8 @@ FailView* buildFail(GameObject& parent) {
     fail->m_efBg = ring;
     ui::text(*chance, "Hint", "RETRY", 36, pal::kSun, at::kCenter, {0, 30}, {160, 60});
     adButton(*chance, "SaveBtn", *fail, &FailView::clickSave, {0, -130}, {320, 84}, "  CONTINUE");
-    ui::button(*chance, "NoBtn", *fail, &FailView::clickNo, {1, 1, 1, 0.25f}, at::kCenter, {0, -220}, {220, 56}, "NO THANKS");
+    ui::button(*chance, "NoBtn", *fail, &FailView::clickNo, {1, 1, 1, 0.25f}, at::kCenter, {0, -220}, {220, 56},
+               "NO THANKS");
     fail->m_bg = chance;
 
     // Result panel.
@@ -174,18 +178,20 @@ PauseView* buildPause(GameObject& parent) {
     GameObject* box = panel(*root, "Box", {0, 0}, {520, 560});
     pause->m_ScaleView1 = &box->transform();
     ui::text(*box, "Title", "PAUSED", 56, pal::kWhite, at::kTop, {0, -60}, {460, 70});
-    auto* resume = ui::button(*box, "ResumeBtn", *pause, &PauseView::clickClose, kGrass, at::kCenter, {0, 80}, {300, 80}, "RESUME");
+    auto* resume = ui::button(*box, "ResumeBtn", *pause, &PauseView::clickClose, kGrass, at::kCenter, {0, 80},
+                              {300, 80}, "RESUME");
     pause->m_ScaleView2 = &resume->transform();
-    auto* restart = ui::button(*box, "RestartBtn", *pause, &PauseView::clickRestart, pal::kSky, at::kCenter, {0, -20}, {300, 80},
-                               "RESTART");
+    auto* restart = ui::button(*box, "RestartBtn", *pause, &PauseView::clickRestart, pal::kSky, at::kCenter, {0, -20},
+                               {300, 80}, "RESTART");
     pause->m_resBtn = &restart->gameObject();
     pause->m_ScaleView3 = &restart->transform();
-    auto* quit = ui::button(*box, "QuitBtn", *pause, &PauseView::clickQuite, pal::kCoral, at::kCenter, {0, -120}, {300, 80}, "QUIT");
+    auto* quit = ui::button(*box, "QuitBtn", *pause, &PauseView::clickQuite, pal::kCoral, at::kCenter, {0, -120},
+                            {300, 80}, "QUIT");
     pause->m_quiteBtn = &quit->gameObject();
     pause->m_ScaleView4 = &quit->transform();
     // Give up takes the restart's place: a cup match shows only resume and give up.
-    auto* giveUp = ui::button(*box, "GiveUpBtn", *pause, &PauseView::clickGiveUp, pal::kCoral, at::kCenter, {0, -20}, {300, 80},
-                              "GIVE UP");
+    auto* giveUp = ui::button(*box, "GiveUpBtn", *pause, &PauseView::clickGiveUp, pal::kCoral, at::kCenter, {0, -20},
+                              {300, 80}, "GIVE UP");
     pause->m_giveupBtn = &giveUp->gameObject();
     pause->m_ScaleView5 = &giveUp->transform();
     root->setActive(false);

@@ -48,7 +48,8 @@ PublicView* buildTopBar(GameObject& canvas) {
     // Coin counter.
     GameObject* coinBg = ui::node(*root, "CoinBg", at::kTopRight, {-170, -60}, {260, 72});
     ui::image(*coinBg, "Back", pal::kPanel, at::kCenter, {}, {260, 64});
-    auto* icon = ui::image(*coinBg, "CoinIcon", pal::kWhite, at::kLeft, {34, 0}, {64, 64}, sprite("Texture/Ui/public/coin"));
+    auto* icon = ui::image(*coinBg, "CoinIcon", pal::kWhite, at::kLeft, {34, 0}, {64, 64},
+                           sprite("Texture/Ui/public/coin"));
     bar->m_staticMoneyImg = &icon->transform();
     bar->m_coins = ui::text(*coinBg, "Coins", "0", 36, pal::kSun, at::kCenter, {30, 0}, {180, 60});
     bar->m_coinBg = &coinBg->transform();
@@ -62,9 +63,12 @@ PublicView* buildTopBar(GameObject& canvas) {
                             sprite("Texture/Ui/public/panel"));
     GameObject& panelGo = panel->gameObject();
     ui::text(panelGo, "Title", "SETTINGS", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
-    bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, &PublicView::clickSound, {-120, 10}, PublicView::kMusicOn, "SOUND");
-    bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, &PublicView::clickShake, {120, 10}, PublicView::kShockOn, "VIBRATION");
-    auto* close = ui::button(panelGo, "CloseBtn", *bar, &PublicView::clickSysBtn, pal::kWhite, at::kTopRight, {-20, -20}, {64, 64});
+    bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, &PublicView::clickSound, {-120, 10}, PublicView::kMusicOn,
+                                   "SOUND");
+    bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, &PublicView::clickShake, {120, 10}, PublicView::kShockOn,
+                                   "VIBRATION");
+    auto* close = ui::button(panelGo, "CloseBtn", *bar, &PublicView::clickSysBtn, pal::kWhite, at::kTopRight,
+                             {-20, -20}, {64, 64});
     close->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/close"));
     settings->setActive(false);
     bar->m_btnBg = settings;

@@ -34,15 +34,16 @@ bool LocalDataManager::getBoolValue(const std::string& key, bool defaultVal) {
 void LocalDataManager::setBoolValue(const std::string& key, bool val) { setIntValue(key, val ? 1 : 0); }
 
 const platform::MethodTable& LocalDataManager::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("getStringValue", &LocalDataManager::getStringValue),
-        platform::method("setStringValue", &LocalDataManager::setStringValue),
-        platform::method("getIntValue", &LocalDataManager::getIntValue),
-        platform::method("setIntValue", &LocalDataManager::setIntValue),
-        platform::method("getFloatValue", &LocalDataManager::getFloatValue),
-        platform::method("setFloatgValue", &LocalDataManager::setFloatgValue),
-        platform::method("getBoolValue", &LocalDataManager::getBoolValue),
-        platform::method("setBoolValue", &LocalDataManager::setBoolValue),
-    });
+    static const platform::MethodTable table(Exposed::methods(),
+                                             {
+                                                 platform::method("getStringValue", &LocalDataManager::getStringValue),
+                                                 platform::method("setStringValue", &LocalDataManager::setStringValue),
+                                                 platform::method("getIntValue", &LocalDataManager::getIntValue),
+                                                 platform::method("setIntValue", &LocalDataManager::setIntValue),
+                                                 platform::method("getFloatValue", &LocalDataManager::getFloatValue),
+                                                 platform::method("setFloatgValue", &LocalDataManager::setFloatgValue),
+                                                 platform::method("getBoolValue", &LocalDataManager::getBoolValue),
+                                                 platform::method("setBoolValue", &LocalDataManager::setBoolValue),
+                                             });
     return table;
 }

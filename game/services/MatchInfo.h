@@ -75,4 +75,3 @@ struct MatchInfo {
         v("m_matchListInfo", m_matchListInfo);
     }
 };
-

@@ -29,4 +29,3 @@ struct MissionInfo {
         v("m_AchVal", m_AchVal);
     }
 };
-

@@ -34,7 +34,8 @@ bool SaveDataManager::ReadData() {
     }
     for (std::string& p : fresh.MatchData.check()) result.problems.push_back(std::move(p));
     if (!result.problems.empty()) {
-        keepCopyOf(text, strCat(result.problems.size(), " field(s) could not be read as stored (each keeps its default or was repaired)"));
+        keepCopyOf(text, strCat(result.problems.size(),
+                                " field(s) could not be read as stored (each keeps its default or was repaired)"));
         for (const std::string& p : result.problems) Log::warning("SaveData: " + p);
     }
     m_Data = std::move(fresh);
@@ -51,7 +52,8 @@ bool SaveDataManager::SaveDate() {
     if (ok) {
         lastSave_.error.clear();
         lastSave_.failedInARow = 0;
-        if (failedBefore > 0) Log::info(strCat("SaveData: the record was stored again after ", failedBefore, " failed save(s)"));
+        if (failedBefore > 0)
+            Log::info(strCat("SaveData: the record was stored again after ", failedBefore, " failed save(s)"));
         return true;
     }
     lastSave_.error = local.lastError();
@@ -99,10 +101,11 @@ void SaveDataManager::keepCopyOf(const std::string& text, const std::string& why
 }
 
 const platform::MethodTable& SaveDataManager::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("ReadData", &SaveDataManager::ReadData),
-        platform::method("SaveDate", &SaveDataManager::SaveDate),
-        platform::method("toText", &SaveDataManager::toText),
-    });
+    static const platform::MethodTable table(Exposed::methods(),
+                                             {
+                                                 platform::method("ReadData", &SaveDataManager::ReadData),
+                                                 platform::method("SaveDate", &SaveDataManager::SaveDate),
+                                                 platform::method("toText", &SaveDataManager::toText),
+                                             });
     return table;
 }

@@ -50,8 +50,8 @@ public:
     struct SaveOutcome {
         bool attempted = false;  ///< a save was asked for this run
         bool ok = false;
-        std::string error;       ///< the store's reason when it failed
-        int failedInARow = 0;    ///< saves refused since the last one that succeeded
+        std::string error;     ///< the store's reason when it failed
+        int failedInARow = 0;  ///< saves refused since the last one that succeeded
     };
     const SaveOutcome& lastSave() const { return lastSave_; }
 

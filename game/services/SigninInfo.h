@@ -17,4 +17,3 @@ struct SigninInfo {
         v("LastSigninDay", LastSigninDay);
     }
 };
-

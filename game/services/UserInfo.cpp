@@ -17,4 +17,3 @@ bool UserInfo::check() {
     bool roles = grow(m_roleInfos, kRoles);
     return balls || roles;
 }
-

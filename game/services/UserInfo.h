@@ -8,10 +8,10 @@ struct UserInfo {
     static constexpr int kBalls = 28;
     static constexpr int kRoles = 23;
 
-    bool YaoState = true;     ///< vibration on
-    bool SoundState = true;   ///< sound on
+    bool YaoState = true;    ///< vibration on
+    bool SoundState = true;  ///< sound on
     std::int64_t m_coins = 0;
-    int m_missInd = 1;        ///< next league opponent, raised after each league win
+    int m_missInd = 1;  ///< next league opponent, raised after each league win
     int m_skinInd = 0;
     int m_hightSrc = 0;
     std::int64_t m_cointimes = 0;
@@ -53,4 +53,3 @@ struct UserInfo {
         return a;
     }
 };
-

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <typeinfo>
 
+#include "game/shell/Singleton.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Exposed.h"
-#include "game/shell/Singleton.h"
 
 template <class T>
 class ControlsBase : public platform::Exposed {

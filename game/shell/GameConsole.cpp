@@ -4,10 +4,10 @@
 #include "game/services/SaveDataManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/SceneManager.h"
-#include "platform/json/Json.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/json/Json.h"
 
 namespace game {
 

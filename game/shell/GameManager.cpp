@@ -12,9 +12,8 @@
 #include "platform/core/Random.h"
 
 GameManager::GameManager()
-    : m_lvCoins{200, 300, 400, 600, 800, 1000, 1000},
-      m_lvSteps{2, 4, 6, 6, 8, 10, 20},
-      m_lvStrs{"F", "E", "D", "C", "B", "A", "S"} {}
+    : m_lvCoins{200, 300, 400, 600, 800, 1000, 1000}, m_lvSteps{2, 4, 6, 6, 8, 10, 20}, m_lvStrs{"F", "E", "D", "C",
+                                                                                                 "B", "A", "S"} {}
 
 void GameManager::Init() { LoadData(); }
 
@@ -79,7 +78,8 @@ float GameManager::getSkillTimes() const {
 }
 
 int GameManager::getRoleCost(int ind) const {
-    if (ind >= 0 && ind < static_cast<int>(m_roleCostInfos.size())) return m_roleCostInfos[static_cast<std::size_t>(ind)];
+    if (ind >= 0 && ind < static_cast<int>(m_roleCostInfos.size()))
+        return m_roleCostInfos[static_cast<std::size_t>(ind)];
     return 5000;
 }
 
@@ -174,31 +174,32 @@ float GameManager::getLvCoins() const {
 }
 
 const platform::MethodTable& GameManager::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("LoadData", &GameManager::LoadData),
-        platform::method("OnPause", &GameManager::OnPause),
-        platform::method("initGame", &GameManager::initGame),
-        platform::method("saveGame", &GameManager::saveGame),
-        platform::method("getLeagueNow", &GameManager::getLeagueNow),
-        platform::method("addPoint", &GameManager::addPoint),
-        platform::method("getNickName", &GameManager::getNickName),
-        platform::method("getAiName", &GameManager::getAiName),
-        platform::method("getLoopTimes", &GameManager::getLoopTimes),
-        platform::method("getSpeedTimes", &GameManager::getSpeedTimes),
-        platform::method("getSkillTimes", &GameManager::getSkillTimes),
-        platform::method("getRoleCost", &GameManager::getRoleCost),
-        platform::method("changeValToStr", &GameManager::changeValToStr),
-        platform::method("addCoins", &GameManager::addCoins),
-        platform::method("enableCoins", &GameManager::enableCoins),
-        platform::method("addBallSkin", &GameManager::addBallSkin),
-        platform::method("randBallSkin", &GameManager::randBallSkin),
-        platform::method("getRandSkin", &GameManager::getRandSkin),
-        platform::method("canBuy", &GameManager::canBuy),
-        platform::method("canMission", &GameManager::canMission),
-        platform::method("getLeagueStr", &GameManager::getLeagueStr),
-        platform::method("getLeagueMax", &GameManager::getLeagueMax),
-        platform::method("addLeagueLv", &GameManager::addLeagueLv),
-        platform::method("getLvCoins", &GameManager::getLvCoins),
-    });
+    static const platform::MethodTable table(Exposed::methods(),
+                                             {
+                                                 platform::method("LoadData", &GameManager::LoadData),
+                                                 platform::method("OnPause", &GameManager::OnPause),
+                                                 platform::method("initGame", &GameManager::initGame),
+                                                 platform::method("saveGame", &GameManager::saveGame),
+                                                 platform::method("getLeagueNow", &GameManager::getLeagueNow),
+                                                 platform::method("addPoint", &GameManager::addPoint),
+                                                 platform::method("getNickName", &GameManager::getNickName),
+                                                 platform::method("getAiName", &GameManager::getAiName),
+                                                 platform::method("getLoopTimes", &GameManager::getLoopTimes),
+                                                 platform::method("getSpeedTimes", &GameManager::getSpeedTimes),
+                                                 platform::method("getSkillTimes", &GameManager::getSkillTimes),
+                                                 platform::method("getRoleCost", &GameManager::getRoleCost),
+                                                 platform::method("changeValToStr", &GameManager::changeValToStr),
+                                                 platform::method("addCoins", &GameManager::addCoins),
+                                                 platform::method("enableCoins", &GameManager::enableCoins),
+                                                 platform::method("addBallSkin", &GameManager::addBallSkin),
+                                                 platform::method("randBallSkin", &GameManager::randBallSkin),
+                                                 platform::method("getRandSkin", &GameManager::getRandSkin),
+                                                 platform::method("canBuy", &GameManager::canBuy),
+                                                 platform::method("canMission", &GameManager::canMission),
+                                                 platform::method("getLeagueStr", &GameManager::getLeagueStr),
+                                                 platform::method("getLeagueMax", &GameManager::getLeagueMax),
+                                                 platform::method("addLeagueLv", &GameManager::addLeagueLv),
+                                                 platform::method("getLvCoins", &GameManager::getLvCoins),
+                                             });
     return table;
 }

@@ -16,7 +16,7 @@ void LoadView::loadSc() { SceneManager::Instance().LoadSceneAsync("MainGame"); }
 
 const platform::MethodTable& LoadView::methods() const {
     static const platform::MethodTable table(Component::methods(), {
-        platform::method("loadSc", &LoadView::loadSc),
-    });
+                                                                       platform::method("loadSc", &LoadView::loadSc),
+                                                                   });
     return table;
 }

@@ -9,10 +9,11 @@ std::shared_ptr<platform::SceneLoad> SceneManager::LoadSceneAsync(const std::str
 void SceneManager::LoadScene(const std::string& sceneName) { platform::Engine::current().scenes().load(sceneName); }
 
 const platform::MethodTable& SceneManager::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("SceneTag", &SceneManager::SceneTag),
-        platform::method("LoadSceneAsync", &SceneManager::LoadSceneAsync),
-        platform::method("LoadScene", &SceneManager::LoadScene),
-    });
+    static const platform::MethodTable table(Exposed::methods(),
+                                             {
+                                                 platform::method("SceneTag", &SceneManager::SceneTag),
+                                                 platform::method("LoadSceneAsync", &SceneManager::LoadSceneAsync),
+                                                 platform::method("LoadScene", &SceneManager::LoadScene),
+                                             });
     return table;
 }

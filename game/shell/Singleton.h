@@ -32,8 +32,8 @@ public:
         if (building_) {
             // Init() asked for its own instance: there is none yet, and building another would
             // never end.
-            platform::Log::error(platform::strCat(platform::shortTypeName(typeid(T)),
-                                                  ".Init asked for its own Instance"));
+            platform::Log::error(
+                platform::strCat(platform::shortTypeName(typeid(T)), ".Init asked for its own Instance"));
             std::abort();
         }
         std::lock_guard guard(_objLock);

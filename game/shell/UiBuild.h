@@ -21,11 +21,11 @@ namespace game::ui {
 
 /// The game's palette: one set of colours for every screen.
 namespace palette {
-inline const platform::Color kNight{0.08f, 0.10f, 0.20f, 1};     ///< backdrop
-inline const platform::Color kPanel{0.13f, 0.17f, 0.33f, 0.94f}; ///< panels
-inline const platform::Color kSun{1.00f, 0.74f, 0.18f, 1};       ///< highlights, progress
-inline const platform::Color kCoral{0.96f, 0.36f, 0.30f, 1};     ///< warnings, the fire ball
-inline const platform::Color kSky{0.36f, 0.74f, 0.98f, 1};       ///< buttons
+inline const platform::Color kNight{0.08f, 0.10f, 0.20f, 1};      ///< backdrop
+inline const platform::Color kPanel{0.13f, 0.17f, 0.33f, 0.94f};  ///< panels
+inline const platform::Color kSun{1.00f, 0.74f, 0.18f, 1};        ///< highlights, progress
+inline const platform::Color kCoral{0.96f, 0.36f, 0.30f, 1};      ///< warnings, the fire ball
+inline const platform::Color kSky{0.36f, 0.74f, 0.98f, 1};        ///< buttons
 inline const platform::Color kWhite{1, 1, 1, 1};
 }  // namespace palette
 
@@ -51,13 +51,13 @@ platform::GameObject* fill(platform::GameObject& parent, const std::string& name
 platform::Image* image(platform::GameObject& parent, const std::string& name, platform::Color color,
                        platform::Vec2 anchorAt, platform::Vec2 pos, platform::Vec2 size,
                        std::shared_ptr<platform::Sprite> sprite = nullptr);
-platform::Text* text(platform::GameObject& parent, const std::string& name, const std::string& content,
-                     float fontSize, platform::Color color, platform::Vec2 anchorAt, platform::Vec2 pos,
-                     platform::Vec2 size, platform::TextAlign align = platform::TextAlign::MiddleCenter);
+platform::Text* text(platform::GameObject& parent, const std::string& name, const std::string& content, float fontSize,
+                     platform::Color color, platform::Vec2 anchorAt, platform::Vec2 pos, platform::Vec2 size,
+                     platform::TextAlign align = platform::TextAlign::MiddleCenter);
 /// A button with a background image and an optional label, calling `handler` on `target`.
 platform::Button* button(platform::GameObject& parent, const std::string& name, platform::Exposed& target,
-                         const std::string& handler, platform::Color color, platform::Vec2 anchorAt,
-                         platform::Vec2 pos, platform::Vec2 size, const std::string& label = {});
+                         const std::string& handler, platform::Color color, platform::Vec2 anchorAt, platform::Vec2 pos,
+                         platform::Vec2 size, const std::string& label = {});
 /// The same with the handler itself, `&MainMenuView::clickStartGame`: its name comes from the
 /// target's table of exposed methods, so a misspelt one does not compile.
 template <class T, class C, class R>

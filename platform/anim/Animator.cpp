@@ -90,8 +90,8 @@ bool Animator::hasState(std::string_view name) const { return findState(name) !=
 
 bool Animator::known(std::string_view name, const char* action) const {
     if (findState(name)) return true;
-    Log::warning(strCat("Animator.", action, ": no state named '", name, "' on ", gameObject().name(),
-                        "; keeping '", current_, "'"));
+    Log::warning(strCat("Animator.", action, ": no state named '", name, "' on ", gameObject().name(), "; keeping '",
+                        current_, "'"));
     return false;
 }
 
@@ -114,10 +114,8 @@ void Animator::crossFade(std::string_view state, float seconds) {
     if (inTransition()) {
         // Fading again mid-fade: start from exactly what is showing now.
         Pose from, to;
-        if (fromSnapshot_)
-            from = snapshot_;
-        else
-            evaluate(previous_, previousTime_, from);
+        if (fromSnapshot_) from = snapshot_;
+        else evaluate(previous_, previousTime_, from);
         evaluate(current_, currentTime_, to);
         const float w = clamp01(fadeElapsed_ / fadeLength_);
         Pose blended;
@@ -208,10 +206,8 @@ void Animator::apply() {
     evaluate(current_, currentTime_, scratchTo_);
     const bool fading = inTransition();
     if (fading) {
-        if (fromSnapshot_)
-            scratchFrom_ = snapshot_;
-        else
-            evaluate(previous_, previousTime_, scratchFrom_);
+        if (fromSnapshot_) scratchFrom_ = snapshot_;
+        else evaluate(previous_, previousTime_, scratchFrom_);
     } else {
         scratchFrom_.clear();
     }

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <nlohmann/json.hpp>
 
 #include "platform/assets/SoundRecipe.h"
 #include "platform/assets/SpriteRecipe.h"
@@ -136,8 +136,7 @@ void reportMissing(std::string_view path, ResourceKind want) {
     const std::string key = strCat("resources.miss:", kindName(want), ":", path);
     if (held.empty())
         Log::once(LogLevel::Warning, key, strCat("Resource not found: ", path, " (", kindName(want), ")"));
-    else
-        Log::once(LogLevel::Warning, key, strCat("Resource ", path, " is a ", held, ", not a ", kindName(want)));
+    else Log::once(LogLevel::Warning, key, strCat("Resource ", path, " is a ", held, ", not a ", kindName(want)));
 }
 
 void reportBroken(std::string_view path, const fs::path& file, const std::string& why) {
@@ -224,7 +223,8 @@ std::shared_ptr<Sprite> Resources::loadSprite(std::string_view path) {
                 return nullptr;
             }
             auto tex = std::make_shared<Texture>(w, h, name);
-            std::copy(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, tex->editPixels().begin());
+            std::copy(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4,
+                      tex->editPixels().begin());
             stbi_image_free(px);
             tex->touch();
             return Sprite::whole(std::move(tex), name);
@@ -338,9 +338,8 @@ std::vector<Resources::Entry> Resources::catalogue() {
                 break;
             }
     }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
-        return a.path != b.path ? a.path < b.path : a.kind < b.kind;
-    });
+    std::sort(out.begin(), out.end(),
+              [](const Entry& a, const Entry& b) { return a.path != b.path ? a.path < b.path : a.kind < b.kind; });
     return out;
 }
 

@@ -88,8 +88,13 @@ Envelope envelope(const json& part) {
 
 void addPart(const json& part, std::vector<Tone>& out) {
     if (!part.is_object()) throw Bad("a part is a JSON object");
-    Tone base{wave(part), std::max(0.0, num(part, "start", 0)), 0, 0, 0,
-              std::clamp(num(part, "volume", 1), 0.0, 1.0), std::clamp(num(part, "duty", 0.5), 0.01, 0.99),
+    Tone base{wave(part),
+              std::max(0.0, num(part, "start", 0)),
+              0,
+              0,
+              0,
+              std::clamp(num(part, "volume", 1), 0.0, 1.0),
+              std::clamp(num(part, "duty", 0.5), 0.01, 0.99),
               envelope(part)};
     if (part.contains("notes")) {
         const json& notes = part["notes"];

@@ -32,10 +32,10 @@ struct Named {
     std::uint32_t rgb;
 };
 constexpr Named kNamed[] = {
-    {"white", 0xffffff}, {"black", 0x000000}, {"red", 0xff0000},    {"green", 0x00c000}, {"blue", 0x0000ff},
-    {"yellow", 0xffff00}, {"orange", 0xff8000}, {"purple", 0x8000c0}, {"pink", 0xff80c0}, {"cyan", 0x00ffff},
-    {"magenta", 0xff00ff}, {"grey", 0x808080},  {"gray", 0x808080},   {"gold", 0xffd700}, {"brown", 0x8b4513},
-    {"navy", 0x000080},    {"sky", 0x87ceeb},   {"sand", 0xe8d18a},
+    {"white", 0xffffff},   {"black", 0x000000},  {"red", 0xff0000},    {"green", 0x00c000}, {"blue", 0x0000ff},
+    {"yellow", 0xffff00},  {"orange", 0xff8000}, {"purple", 0x8000c0}, {"pink", 0xff80c0},  {"cyan", 0x00ffff},
+    {"magenta", 0xff00ff}, {"grey", 0x808080},   {"gray", 0x808080},   {"gold", 0xffd700},  {"brown", 0x8b4513},
+    {"navy", 0x000080},    {"sky", 0x87ceeb},    {"sand", 0xe8d18a},
 };
 
 Vec2 vec2(const json& v, const char* what) {
@@ -137,8 +137,7 @@ float polygonDistance(Vec2 p, const std::vector<Vec2>& v) {
     bool inside = false;
     for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
         d = std::min(d, segmentDistance(p, v[j], v[i]));
-        if ((v[i].y > p.y) != (v[j].y > p.y) &&
-            p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
+        if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
             inside = !inside;
     }
     return inside ? -d : d;
@@ -146,8 +145,8 @@ float polygonDistance(Vec2 p, const std::vector<Vec2>& v) {
 
 struct Shape {
     Sdf sdf;
-    Rect bounds;              // where it can touch, before outline and antialiasing
-    bool fillable = true;     // a line is only a stroke
+    Rect bounds;           // where it can touch, before outline and antialiasing
+    bool fillable = true;  // a line is only a stroke
 };
 
 Shape makeShape(const json& s) {
@@ -206,10 +205,10 @@ Shape makeShape(const json& s) {
     if (type == "line") {
         const Vec2 a = vec2(s.value("from", json()), "from"), b = vec2(s.value("to", json()), "to");
         const float w = number(s, "width", 1);
-        Shape sh{[=](Vec2 p) { return segmentDistance(p, a, b) - w / 2; },
-                 {std::min(a.x, b.x) - w / 2, std::min(a.y, b.y) - w / 2, std::abs(b.x - a.x) + w,
-                  std::abs(b.y - a.y) + w},
-                 false};
+        Shape sh{
+            [=](Vec2 p) { return segmentDistance(p, a, b) - w / 2; },
+            {std::min(a.x, b.x) - w / 2, std::min(a.y, b.y) - w / 2, std::abs(b.x - a.x) + w, std::abs(b.y - a.y) + w},
+            false};
         return sh;
     }
     throw Bad(type.empty() ? "a shape needs a \"type\"" : "unknown shape type \"" + type + "\"");
@@ -238,7 +237,8 @@ void rasterise(std::vector<float>& canvas, int w, int h, const Shape& shape, con
         for (int x = x0; x < x1; ++x) {
             const Vec2 p{x + 0.5f, y + 0.5f};
             const float d = shape.sdf(p);
-            float* px = &canvas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+            float* px =
+                &canvas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
             if (fill) {
                 const float cov = std::clamp(0.5f - d, 0.0f, 1.0f);
                 if (cov > 0) blend(px, fill->at(p), cov * opacity);
@@ -283,7 +283,9 @@ void drawText(std::vector<float>& canvas, int w, int h, const json& s) {
     std::vector<Placed> glyphs;
     for (char32_t cp : text) {
         GlyphQuad q = font->glyph(cp, size);
-        if (q.page) glyphs.push_back({q, static_cast<int>(std::lround(penX + q.x0)), static_cast<int>(std::lround(baseline - q.y1))});
+        if (q.page)
+            glyphs.push_back(
+                {q, static_cast<int>(std::lround(penX + q.x0)), static_cast<int>(std::lround(baseline - q.y1))});
         penX += font->advance(cp, size);
     }
     auto paintGlyphs = [&](Color c, int dx, int dy) {
@@ -299,9 +301,14 @@ void drawText(std::vector<float>& canvas, int w, int h, const json& s) {
                     const int x = g.x + col + dx, y = g.y + row + dy;
                     if (x < 0 || y < 0 || x >= w || y >= h) continue;
                     const float cov = src[(static_cast<std::size_t>(v + row) * static_cast<std::size_t>(page.width()) +
-                                           static_cast<std::size_t>(u + col)) * 4 + 3] / 255.0f;
+                                           static_cast<std::size_t>(u + col)) *
+                                              4 +
+                                          3] /
+                                      255.0f;
                     if (cov > 0)
-                        blend(&canvas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4],
+                        blend(&canvas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(x)) *
+                                      4],
                               c, cov * opacity);
                 }
         }
@@ -385,7 +392,8 @@ std::shared_ptr<Sprite> drawSpriteRecipe(const json& recipe, const std::string& 
                 Shape shape = makeShape(s);
                 std::optional<Paint> fill;
                 if (s.contains("fill")) fill = paint(s["fill"]);
-                else if (!shape.fillable) fill = Paint{Paint::Kind::Solid, color(s.value("color", json("white")), "color"), {}, {}, {}};
+                else if (!shape.fillable)
+                    fill = Paint{Paint::Kind::Solid, color(s.value("color", json("white")), "color"), {}, {}, {}};
                 Color stroke;
                 float strokeWidth = 0;
                 if (s.contains("outline")) {

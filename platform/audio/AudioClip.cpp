@@ -8,8 +8,10 @@
 namespace platform {
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples)
-    : name_(std::move(name)), sampleRate_(std::clamp(sampleRate, 1, 384000)),
-      channels_(std::clamp(channels, 1, 2)), samples_(std::move(samples)) {
+    : name_(std::move(name)),
+      sampleRate_(std::clamp(sampleRate, 1, 384000)),
+      channels_(std::clamp(channels, 1, 2)),
+      samples_(std::move(samples)) {
     // A trailing partial frame can't be played; drop it so frames() is exact.
     samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
 }

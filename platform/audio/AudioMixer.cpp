@@ -42,7 +42,8 @@ AudioMixer::AudioMixer(Engine& engine) : engine_(engine) {
         backend_ = AudioBackend::Silent;
     }
     if (backend_ != AudioBackend::Device)
-        hook_ = engine_.addHook(Phase::EndOfFrame, [this] { advance(engine_.clock().unscaledDeltaTime); }, 1000);
+        hook_ = engine_.addHook(
+            Phase::EndOfFrame, [this] { advance(engine_.clock().unscaledDeltaTime); }, 1000);
 }
 
 AudioMixer::~AudioMixer() {
@@ -295,8 +296,7 @@ std::vector<AudioMixer::Started> AudioMixer::recentStarts() const {
 
 std::string AudioMixer::dumpJson() const {
     nlohmann::json list = nlohmann::json::array();
-    for (const Started& s : recentStarts())
-        list.push_back({{"name", s.name}, {"volume", s.volume}, {"loop", s.loop}});
+    for (const Started& s : recentStarts()) list.push_back({{"name", s.name}, {"volume", s.volume}, {"loop", s.loop}});
     return nlohmann::json{{"audio", list}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -106,7 +106,8 @@ Exposed* Automation::findInstance(std::string_view className, std::string& error
             ++activeCount;
         }
     if (activeCount == 1) return active;
-    error = std::to_string(found.size()) + " instances of " + std::string(className) + "; which one is meant is unclear";
+    error = std::to_string(found.size()) + " instances of " + std::string(className) +
+            "; which one is meant is unclear";
     return nullptr;
 }
 

@@ -18,25 +18,20 @@ void Component::setEnabled(bool enabled) {
     else e.deactivateComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return alive() && enabled_ && gameObject_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return alive() && enabled_ && gameObject_->activeInHierarchy(); }
 
-void Component::invoke(std::string_view method, float delay) {
-    invokeRepeating(method, delay, 0);
-}
+void Component::invoke(std::string_view method, float delay) { invokeRepeating(method, delay, 0); }
 
 void Component::invokeRepeating(std::string_view method, float delay, float rate) {
     if (!methods().find(method)) {
-        Log::error(strCat("Trying to Invoke method: ", className(), ".", method,
-                          " couldn't be called."));
+        Log::error(strCat("Trying to Invoke method: ", className(), ".", method, " couldn't be called."));
         return;
     }
     if (!alive()) return;
     Engine& e = gameObject_->engine();
     e.records_->timers.push_back({Ref<Component>(this), this, std::string(method),
-                         e.clock_.time + static_cast<double>(delay), static_cast<double>(rate),
-                         ++e.records_->timerSeq});
+                                  e.clock_.time + static_cast<double>(delay), static_cast<double>(rate),
+                                  ++e.records_->timerSeq});
 }
 
 void Component::cancelInvoke() {
@@ -65,8 +60,8 @@ RoutineId Component::startRoutine(Routine routine) {
     Engine& e = gameObject_->engine();
     if (!routine) return 0;
     if (!alive() || !gameObject_->activeInHierarchy()) {
-        Log::error(strCat("Coroutine couldn't be started because the game object '",
-                          gameObject_->name(), "' is inactive!"));
+        Log::error(
+            strCat("Coroutine couldn't be started because the game object '", gameObject_->name(), "' is inactive!"));
         return 0;
     }
     const RoutineId id = ++e.records_->routineSeq;
@@ -75,9 +70,8 @@ RoutineId Component::startRoutine(Routine routine) {
     if (step.kind == RoutineStep::Kind::Done) return id;
     detail::RoutineSlot slot{Ref<Component>(this), this, id, std::move(routine)};
     slot.waitKind = step.kind;
-    slot.resumeAt = step.kind == RoutineStep::Kind::WaitUnscaledSeconds
-                        ? e.clock_.unscaledTime + step.seconds
-                        : e.clock_.time + step.seconds;
+    slot.resumeAt = step.kind == RoutineStep::Kind::WaitUnscaledSeconds ? e.clock_.unscaledTime + step.seconds
+                                                                        : e.clock_.time + step.seconds;
     slot.lastRunFrame = e.clock_.frameCount;
     e.records_->routines.push_back(std::move(slot));
     return id;

@@ -15,8 +15,8 @@ namespace platform {
 
 class GameObject;
 class Transform;
-class Collider;   // platform/physics
-struct Collision; // platform/physics
+class Collider;    // platform/physics
+struct Collision;  // platform/physics
 
 /// What a routine asks for after one step.
 struct RoutineStep {
@@ -41,9 +41,12 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
     /// Shortcuts to the owning object's component lookups.
-    template <class T> T* getComponent() const;
-    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* getComponentInParent() const;
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);

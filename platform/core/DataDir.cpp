@@ -14,8 +14,8 @@ std::filesystem::path& current() {
 }
 }  // namespace
 
-std::filesystem::path resolveDataDir(const std::optional<std::string>& commandLine,
-                                     const char* xdgDataHome, const char* home) {
+std::filesystem::path resolveDataDir(const std::optional<std::string>& commandLine, const char* xdgDataHome,
+                                     const char* home) {
     if (commandLine && !commandLine->empty()) return std::filesystem::path(*commandLine);
     if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
         return std::filesystem::path(xdgDataHome) / "spike-rally";

@@ -155,8 +155,9 @@ void Engine::removeHook(HookId id) {
 
 void Engine::runHooks(Phase phase) {
     if (records_->hooksDirty) {
-        records_->hooks.erase(std::remove_if(records_->hooks.begin(), records_->hooks.end(), [](const detail::Hook& h) { return h.removed; }),
-                     records_->hooks.end());
+        records_->hooks.erase(std::remove_if(records_->hooks.begin(), records_->hooks.end(),
+                                             [](const detail::Hook& h) { return h.removed; }),
+                              records_->hooks.end());
         records_->hooksDirty = false;
     }
     // Ids rather than iterators: a hook may add or remove hooks.
@@ -212,13 +213,15 @@ void Engine::runTimers() {
         // `next` may be invalidated by the call (it can schedule more timers).
         guarded(*owner, method.c_str(), [&] {
             CallResult r = owner->call(method);
-            if (!r.ok) Log::error(strCat("Trying to Invoke method: ", owner->className(), ".", method,
-                                         " couldn't be called: ", r.error));
+            if (!r.ok)
+                Log::error(strCat("Trying to Invoke method: ", owner->className(), ".", method,
+                                  " couldn't be called: ", r.error));
         });
         for (; known < records_->timers.size(); ++known) consider(known);
     }
-    records_->timers.erase(std::remove_if(records_->timers.begin(), records_->timers.end(), [](const detail::Timer& t) { return t.cancelled; }),
-                  records_->timers.end());
+    records_->timers.erase(std::remove_if(records_->timers.begin(), records_->timers.end(),
+                                          [](const detail::Timer& t) { return t.cancelled; }),
+                           records_->timers.end());
 }
 
 void Engine::runRoutines() {
@@ -233,8 +236,7 @@ void Engine::runRoutines() {
         }
         if (slot.lastRunFrame == clock_.frameCount) continue;
         if (slot.waitKind == RoutineStep::Kind::WaitSeconds && clock_.time + 1e-9 < slot.resumeAt) continue;
-        if (slot.waitKind == RoutineStep::Kind::WaitUnscaledSeconds &&
-            clock_.unscaledTime + 1e-9 < slot.resumeAt)
+        if (slot.waitKind == RoutineStep::Kind::WaitUnscaledSeconds && clock_.unscaledTime + 1e-9 < slot.resumeAt)
             continue;
         slot.lastRunFrame = clock_.frameCount;
         Routine fn = slot.fn;  // the routine may start others, which can move the slots
@@ -249,8 +251,8 @@ void Engine::runRoutines() {
             again.resumeAt = clock_.unscaledTime + step.seconds;
     }
     records_->routines.erase(std::remove_if(records_->routines.begin(), records_->routines.end(),
-                                   [](const detail::RoutineSlot& r) { return r.stopped; }),
-                    records_->routines.end());
+                                            [](const detail::RoutineSlot& r) { return r.stopped; }),
+                             records_->routines.end());
 }
 
 void Engine::cancelOwned(Component& c) {
@@ -350,12 +352,10 @@ void Engine::sweep() {
         auto doomedComponent = [&](Component* c) {
             return std::find(comps.begin(), comps.end(), c) != comps.end() || c->gameObject_->hooksDone_;
         };
-        components_.erase(std::remove_if(components_.begin(), components_.end(), doomedComponent),
-                          components_.end());
+        components_.erase(std::remove_if(components_.begin(), components_.end(), doomedComponent), components_.end());
         for (Component* c : comps) {
             auto& list = c->gameObject_->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
-                       list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
         }
         for (GameObject* go : objects) {
             Transform* parent = go->transform().parent();

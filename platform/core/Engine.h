@@ -35,14 +35,14 @@ enum class Phase { Input, Ui, PhysicsStep, Update, Tweens, LateUpdate, Render, E
 
 /// The frame clock. Game time follows the time scale; unscaled time is the device's frame time.
 struct Clock {
-    static constexpr double kFixedDelta = 0.02;      ///< seconds of game time per fixed step
-    static constexpr double kMaxFrameDelta = 0.25;   ///< a longer frame counts as this long
-    static constexpr int kMaxStepsPerFrame = 16;     ///< backlog beyond this is dropped
+    static constexpr double kFixedDelta = 0.02;     ///< seconds of game time per fixed step
+    static constexpr double kMaxFrameDelta = 0.25;  ///< a longer frame counts as this long
+    static constexpr int kMaxStepsPerFrame = 16;    ///< backlog beyond this is dropped
 
-    double time = 0;           ///< game time at the start of this frame's update
-    double fixedTime = 0;      ///< game time of the fixed step running (or last run)
-    double unscaledTime = 0;   ///< device time since start
-    float deltaTime = 0;       ///< game time of this frame
+    double time = 0;          ///< game time at the start of this frame's update
+    double fixedTime = 0;     ///< game time of the fixed step running (or last run)
+    double unscaledTime = 0;  ///< device time since start
+    float deltaTime = 0;      ///< game time of this frame
     float unscaledDeltaTime = 0;
     float smoothDeltaTime = 0;
     float timeScale = 1;

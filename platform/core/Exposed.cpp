@@ -66,8 +66,7 @@ Value parseValueWord(std::string_view word) {
 
 MethodTable::MethodTable(std::initializer_list<MethodEntry> entries) : entries_(entries) {}
 
-MethodTable::MethodTable(const MethodTable& base, std::initializer_list<MethodEntry> entries)
-    : entries_(entries) {
+MethodTable::MethodTable(const MethodTable& base, std::initializer_list<MethodEntry> entries) : entries_(entries) {
     for (const auto& e : base.entries_)
         if (!find(e.name)) entries_.push_back(e);
 }
@@ -98,8 +97,8 @@ std::vector<std::string> MethodTable::names() const {
 
 std::string shortTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = (status == 0 && demangled) ? demangled.get() : type.name();
     // Drop template arguments' namespaces only at the top level: "Util::Singleton<X>" -> "Singleton<X>".
     int depth = 0;
@@ -107,8 +106,7 @@ std::string shortTypeName(const std::type_info& type) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         if (name[i] == '<') ++depth;
         else if (name[i] == '>') --depth;
-        else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':')
-            cut = i + 2;
+        else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') cut = i + 2;
     }
     return name.substr(cut);
 }

@@ -25,9 +25,9 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
-#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -148,8 +148,7 @@ Value toValue(R&& r) {
 }
 
 template <class C, class Fn, class... A, std::size_t... I>
-CallResult invokeWith(C& self, Fn fn, [[maybe_unused]] std::span<const Value> args,
-                      std::index_sequence<I...>) {
+CallResult invokeWith(C& self, Fn fn, [[maybe_unused]] std::span<const Value> args, std::index_sequence<I...>) {
     std::tuple<std::remove_cvref_t<A>...> converted;
     bool ok = true;
     ((ok = ok && fromValue(args[I], std::get<I>(converted))), ...);
@@ -170,8 +169,7 @@ MethodEntry makeEntry(std::string name, Fn fn) {
     e.arity = sizeof...(A);
     e.member = MemberKey::of(fn);
     e.invoke = [fn](Exposed& obj, std::span<const Value> args) -> CallResult {
-        if (args.size() != sizeof...(A))
-            return {false, {}, "takes " + std::to_string(sizeof...(A)) + " argument(s)"};
+        if (args.size() != sizeof...(A)) return {false, {}, "takes " + std::to_string(sizeof...(A)) + " argument(s)"};
         auto* self = dynamic_cast<C*>(&obj);
         if (!self) return {false, {}, "not an instance of the method's class"};
         return invokeWith<C, Fn, A...>(*self, fn, args, std::index_sequence_for<A...>{});

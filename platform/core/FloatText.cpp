@@ -1,12 +1,12 @@
 #include "platform/core/FloatText.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -46,10 +46,8 @@ bool startsWithNoCase(const char* p, const char* last, std::string_view word) {
 
 template <class T>
 T strto(const char* text, char** end) {
-    if constexpr (std::is_same_v<T, float>)
-        return std::strtof(text, end);
-    else
-        return std::strtod(text, end);
+    if constexpr (std::is_same_v<T, float>) return std::strtof(text, end);
+    else return std::strtod(text, end);
 }
 
 template <class T>

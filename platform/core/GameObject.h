@@ -100,8 +100,7 @@ private:
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!alive() || (!includeInactive && !activeInHierarchy_)) return;
         for (auto* t : getComponents<T>()) out.push_back(t);
-        for (Transform* c : transform_.children())
-            c->gameObject().collectInChildren<T>(out, includeInactive);
+        for (Transform* c : transform_.children()) c->gameObject().collectInChildren<T>(out, includeInactive);
     }
 
     Engine* engine_;

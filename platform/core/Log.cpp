@@ -51,8 +51,7 @@ void Log::write(LogLevel level, std::string_view text) {
     std::lock_guard lock(s.mutex);
     LogLine line{s.nextSeq++, level, std::string(text)};
     if (level >= s.stderrLevel) {
-        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
     }
     if (s.file.is_open()) {
         s.file << '[' << levelName(level) << "] " << text << '\n';

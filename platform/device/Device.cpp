@@ -41,8 +41,7 @@ std::string& lastUrl() {
 bool isHexId(std::string_view s) {
     if (s.size() != 32) return false;
     for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-            return false;
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
     return true;
 }
 
@@ -56,8 +55,7 @@ std::string newId() {
     }
     if (got < bytes.size()) {
         std::random_device rd;
-        for (auto& b : bytes)
-            b = static_cast<unsigned char>(rd());
+        for (auto& b : bytes) b = static_cast<unsigned char>(rd());
     }
     static const char* hex = "0123456789abcdef";
     std::string id;
@@ -81,8 +79,7 @@ bool writeAll(int fd, const std::string& text) {
 
 // Write to a temp file beside the target, sync it, then rename over: a reader sees the old file or
 // the whole new one.
-bool writeAtomically(const std::filesystem::path& target, const std::string& text,
-                     std::string& why) {
+bool writeAtomically(const std::filesystem::path& target, const std::string& text, std::string& why) {
     std::filesystem::path tmp = target.string() + ".tmp-" + std::to_string(::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -143,11 +140,9 @@ std::string Device::loadOrCreateDeviceId(const std::filesystem::path& dir) {
         std::ifstream in(file, std::ios::binary);
         std::string text;
         if (in) std::getline(in, text);
-        while (!text.empty() && (text.back() == '\r' || text.back() == ' '))
-            text.pop_back();
+        while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.pop_back();
         if (in && isHexId(text)) return text;
-        Log::warning(
-            strCat("device: ", file.string(), " does not hold a device id; making a new one"));
+        Log::warning(strCat("device: ", file.string(), " does not hold a device id; making a new one"));
     }
     std::string id = newId();
     std::string why;
@@ -175,13 +170,9 @@ std::string Device::deviceId() {
 
 // ---- facts ----
 
-std::string Device::appVersion() {
-    return SPIKE_APP_VERSION;
-}
+std::string Device::appVersion() { return SPIKE_APP_VERSION; }
 
-std::string Device::platformName() {
-    return "LinuxPlayer";
-}
+std::string Device::platformName() { return "LinuxPlayer"; }
 
 EnvLookup Device::defaultEnv() {
     return [](const char* name) -> const char* { return std::getenv(name); };
@@ -197,21 +188,15 @@ std::string Device::languageName(std::string_view locale) {
         const char* name;
     };
     static constexpr Entry table[] = {
-        {"af", "Afrikaans"},     {"ar", "Arabic"},        {"be", "Belarusian"},
-        {"bg", "Bulgarian"},     {"bs", "SerboCroatian"}, {"ca", "Catalan"},
-        {"cs", "Czech"},         {"da", "Danish"},        {"de", "German"},
-        {"el", "Greek"},         {"en", "English"},       {"es", "Spanish"},
-        {"et", "Estonian"},      {"eu", "Basque"},        {"fi", "Finnish"},
-        {"fo", "Faroese"},       {"fr", "French"},        {"he", "Hebrew"},
-        {"hi", "Hindi"},         {"hr", "SerboCroatian"}, {"hu", "Hungarian"},
-        {"id", "Indonesian"},    {"is", "Icelandic"},     {"it", "Italian"},
-        {"iw", "Hebrew"},        {"ja", "Japanese"},      {"ko", "Korean"},
-        {"lt", "Lithuanian"},    {"lv", "Latvian"},       {"nb", "Norwegian"},
-        {"nl", "Dutch"},         {"nn", "Norwegian"},     {"no", "Norwegian"},
-        {"pl", "Polish"},        {"pt", "Portuguese"},    {"ro", "Romanian"},
-        {"ru", "Russian"},       {"sk", "Slovak"},        {"sl", "Slovenian"},
-        {"sr", "SerboCroatian"}, {"sv", "Swedish"},       {"th", "Thai"},
-        {"tr", "Turkish"},       {"uk", "Ukrainian"},     {"vi", "Vietnamese"},
+        {"af", "Afrikaans"}, {"ar", "Arabic"},     {"be", "Belarusian"}, {"bg", "Bulgarian"}, {"bs", "SerboCroatian"},
+        {"ca", "Catalan"},   {"cs", "Czech"},      {"da", "Danish"},     {"de", "German"},    {"el", "Greek"},
+        {"en", "English"},   {"es", "Spanish"},    {"et", "Estonian"},   {"eu", "Basque"},    {"fi", "Finnish"},
+        {"fo", "Faroese"},   {"fr", "French"},     {"he", "Hebrew"},     {"hi", "Hindi"},     {"hr", "SerboCroatian"},
+        {"hu", "Hungarian"}, {"id", "Indonesian"}, {"is", "Icelandic"},  {"it", "Italian"},   {"iw", "Hebrew"},
+        {"ja", "Japanese"},  {"ko", "Korean"},     {"lt", "Lithuanian"}, {"lv", "Latvian"},   {"nb", "Norwegian"},
+        {"nl", "Dutch"},     {"nn", "Norwegian"},  {"no", "Norwegian"},  {"pl", "Polish"},    {"pt", "Portuguese"},
+        {"ro", "Romanian"},  {"ru", "Russian"},    {"sk", "Slovak"},     {"sl", "Slovenian"}, {"sr", "SerboCroatian"},
+        {"sv", "Swedish"},   {"th", "Thai"},       {"tr", "Turkish"},    {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
         {"zh", "Chinese"},
     };
     for (const Entry& e : table)
@@ -233,14 +218,10 @@ bool Device::isOpenableUrl(std::string_view url) {
     if (url.size() > 2048) return false;
     std::string head = lower(url.substr(0, 8));
     std::size_t rest;
-    if (head.rfind("https://", 0) == 0)
-        rest = 8;
-    else if (head.rfind("http://", 0) == 0)
-        rest = 7;
-    else
-        return false;
-    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#')
-        return false;
+    if (head.rfind("https://", 0) == 0) rest = 8;
+    else if (head.rfind("http://", 0) == 0) rest = 7;
+    else return false;
+    if (rest >= url.size() || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
     for (char c : url) {
         auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return false;
@@ -290,10 +271,8 @@ std::string Device::lastOpenedUrl() {
 }
 
 void Device::quit() {
-    if (Engine* engine = Engine::tryCurrent())
-        engine->requestQuit();
-    else
-        Log::warning("quit: no engine is running");
+    if (Engine* engine = Engine::tryCurrent()) engine->requestQuit();
+    else Log::warning("quit: no engine is running");
 }
 
 }  // namespace platform

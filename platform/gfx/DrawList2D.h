@@ -15,15 +15,15 @@ inline constexpr float kReferenceWidth = 1280.0f;
 inline constexpr float kReferenceHeight = 720.0f;
 
 struct Vertex2D {
-    Vec2 pos;    ///< reference-frame pixels, y up
-    Vec2 uv;     ///< 0..1 of the texture, v down from the top row
-    Color color; ///< multiplied with the texture
+    Vec2 pos;     ///< reference-frame pixels, y up
+    Vec2 uv;      ///< 0..1 of the texture, v down from the top row
+    Color color;  ///< multiplied with the texture
 };
 
 struct DrawCommand2D {
     std::shared_ptr<Texture> texture;  ///< nullptr draws plain colour
     int firstVertex = 0;
-    int vertexCount = 0;               ///< a multiple of 3 (triangle list)
+    int vertexCount = 0;  ///< a multiple of 3 (triangle list)
     Rect clip{0, 0, kReferenceWidth, kReferenceHeight};
 };
 

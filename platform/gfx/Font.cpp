@@ -204,7 +204,8 @@ GlyphQuad Font::glyph(char32_t cp, float size) {
     const Metrics& m = metrics(cp);
     const int px = std::max(1, static_cast<int>(std::lround(size)));
     const float k = size / static_cast<float>(px);  // baked size to asked size
-    const std::uint64_t key = (static_cast<std::uint64_t>(m.glyphIndex) << 16) | static_cast<std::uint64_t>(px & 0xFFFF);
+    const std::uint64_t key = (static_cast<std::uint64_t>(m.glyphIndex) << 16) |
+                              static_cast<std::uint64_t>(px & 0xFFFF);
     auto it = baked_.find(key);
     if (it == baked_.end()) {
         GlyphQuad q;
@@ -221,7 +222,8 @@ GlyphQuad Font::glyph(char32_t cp, float size) {
             for (int row = 0; row < h; ++row)
                 for (int col = 0; col < w; ++col)
                     dst[(static_cast<std::size_t>(y + row) * kPageSize + static_cast<std::size_t>(x + col)) * 4 + 3] =
-                        coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)];
+                        coverage[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) +
+                                 static_cast<std::size_t>(col)];
             page.touch();
             q.page = pages_.back();
             // stb's box is y down from the baseline; ours is y up.

@@ -30,7 +30,7 @@ std::string encodeUtf8(std::u32string_view text);
 /// Where a glyph's picture sits: in pixels relative to the pen on the baseline (y up), and its
 /// place in an atlas page.
 struct GlyphQuad {
-    std::shared_ptr<Texture> page;  ///< nullptr: nothing to draw (a space, a missing font)
+    std::shared_ptr<Texture> page;         ///< nullptr: nothing to draw (a space, a missing font)
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  ///< box relative to the pen, y up
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  ///< v0 is the top edge
 };

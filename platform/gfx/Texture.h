@@ -14,9 +14,7 @@ namespace platform {
 /// Axis-aligned rectangle: x, y of the lower-left corner, then width and height.
 struct Rect {
     float x = 0, y = 0, width = 0, height = 0;
-    constexpr bool contains(Vec2 p) const {
-        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
-    }
+    constexpr bool contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
     constexpr bool operator==(const Rect&) const = default;
 };
 
@@ -52,9 +50,9 @@ private:
 /// A region of a texture shown as one picture.
 struct Sprite {
     std::shared_ptr<Texture> texture;
-    Rect rect;                    ///< pixels within the texture (y from the top)
-    Vec2 pivot{0.5f, 0.5f};       ///< 0..1 of the rect
-    float pixelsPerUnit = 100;    ///< world size in the 3D scene
+    Rect rect;                  ///< pixels within the texture (y from the top)
+    Vec2 pivot{0.5f, 0.5f};     ///< 0..1 of the rect
+    float pixelsPerUnit = 100;  ///< world size in the 3D scene
     std::string name;
     /// Native size in pixels.
     Vec2 size() const { return {rect.width, rect.height}; }

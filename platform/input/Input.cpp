@@ -10,11 +10,11 @@ namespace platform {
 namespace {
 
 constexpr std::array<const char*, static_cast<int>(Key::Count)> kKeyNames = {
-    "unknown", "escape", "space", "enter", "backspace", "tab", "left", "right", "up", "down",
-    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
-    "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
+    "unknown", "escape", "space", "enter", "backspace", "tab", "left", "right", "up",  "down", "a",  "b",
+    "c",       "d",      "e",     "f",     "g",         "h",   "i",    "j",     "k",   "l",    "m",  "n",
+    "o",       "p",      "q",     "r",     "s",         "t",   "u",    "v",     "w",   "x",    "y",  "z",
+    "0",       "1",      "2",     "3",     "4",         "5",   "6",    "7",     "8",   "9",    "f1", "f2",
+    "f3",      "f4",     "f5",    "f6",    "f7",        "f8",  "f9",   "f10",   "f11", "f12",
 };
 
 bool validKey(Key k) { return k != Key::Unknown && k < Key::Count; }
@@ -40,7 +40,8 @@ const char* keyName(Key key) {
 
 Input::Input(Engine& engine) : engine_(engine) {
     // Before every other Input-phase hook, so the UI reads this frame's edges.
-    hook_ = engine_.addHook(Phase::Input, [this] { beginFrame(); }, -1000);
+    hook_ = engine_.addHook(
+        Phase::Input, [this] { beginFrame(); }, -1000);
 }
 
 Input::~Input() { engine_.removeHook(hook_); }
@@ -78,13 +79,12 @@ void Input::beginFrame() {
     std::vector<Event> later;
     for (const Event& e : queue_) {
         bool releases = e.kind == EventKind::KeyUp || e.kind == EventKind::Up || e.kind == EventKind::TouchEnd;
-        bool pressedThisFrame =
-            (e.kind == EventKind::KeyUp && validKey(static_cast<Key>(e.code)) && down_[e.code]) ||
-            (e.kind == EventKind::Up && validButton(e.code) && buttonDown_[e.code]) ||
-            (e.kind == EventKind::TouchEnd &&
-             std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) {
-                 return t.id == e.code && t.phase == TouchPhase::Began;
-             }));
+        bool pressedThisFrame = (e.kind == EventKind::KeyUp && validKey(static_cast<Key>(e.code)) && down_[e.code]) ||
+                                (e.kind == EventKind::Up && validButton(e.code) && buttonDown_[e.code]) ||
+                                (e.kind == EventKind::TouchEnd &&
+                                 std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) {
+                                     return t.id == e.code && t.phase == TouchPhase::Began;
+                                 }));
         if (!later.empty() || (releases && pressedThisFrame)) {
             later.push_back(e);
             continue;
@@ -96,48 +96,46 @@ void Input::beginFrame() {
 
 void Input::apply(const Event& e) {
     switch (e.kind) {
-    case EventKind::KeyDown:
-        if (!validKey(static_cast<Key>(e.code))) return;
-        if (!held_[e.code]) down_[e.code] = true;  // key repeat is not a new press
-        held_[e.code] = true;
-        return;
-    case EventKind::KeyUp:
-        if (!validKey(static_cast<Key>(e.code)) || !held_[e.code]) return;
-        held_[e.code] = false;
-        up_[e.code] = true;
-        return;
-    case EventKind::Move:
-        pointer_ = e.position;
-        return;
-    case EventKind::Down:
-        pointer_ = e.position;
-        if (!validButton(e.code) || buttonHeld_[e.code]) return;
-        buttonHeld_[e.code] = buttonDown_[e.code] = true;
-        return;
-    case EventKind::Up:
-        pointer_ = e.position;
-        if (!validButton(e.code) || !buttonHeld_[e.code]) return;
-        buttonHeld_[e.code] = false;
-        buttonUp_[e.code] = true;
-        return;
-    case EventKind::TouchBegin:
-        if (std::none_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.code; }))
-            touches_.push_back({e.code, e.position, TouchPhase::Began});
-        return;
-    case EventKind::TouchMove:
-        for (Touch& t : touches_)
-            if (t.id == e.code && t.phase != TouchPhase::Ended) {
-                t.position = e.position;
-                if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
-            }
-        return;
-    case EventKind::TouchEnd:
-        for (Touch& t : touches_)
-            if (t.id == e.code) {
-                t.position = e.position;
-                t.phase = TouchPhase::Ended;
-            }
-        return;
+        case EventKind::KeyDown:
+            if (!validKey(static_cast<Key>(e.code))) return;
+            if (!held_[e.code]) down_[e.code] = true;  // key repeat is not a new press
+            held_[e.code] = true;
+            return;
+        case EventKind::KeyUp:
+            if (!validKey(static_cast<Key>(e.code)) || !held_[e.code]) return;
+            held_[e.code] = false;
+            up_[e.code] = true;
+            return;
+        case EventKind::Move: pointer_ = e.position; return;
+        case EventKind::Down:
+            pointer_ = e.position;
+            if (!validButton(e.code) || buttonHeld_[e.code]) return;
+            buttonHeld_[e.code] = buttonDown_[e.code] = true;
+            return;
+        case EventKind::Up:
+            pointer_ = e.position;
+            if (!validButton(e.code) || !buttonHeld_[e.code]) return;
+            buttonHeld_[e.code] = false;
+            buttonUp_[e.code] = true;
+            return;
+        case EventKind::TouchBegin:
+            if (std::none_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.code; }))
+                touches_.push_back({e.code, e.position, TouchPhase::Began});
+            return;
+        case EventKind::TouchMove:
+            for (Touch& t : touches_)
+                if (t.id == e.code && t.phase != TouchPhase::Ended) {
+                    t.position = e.position;
+                    if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+                }
+            return;
+        case EventKind::TouchEnd:
+            for (Touch& t : touches_)
+                if (t.id == e.code) {
+                    t.position = e.position;
+                    t.phase = TouchPhase::Ended;
+                }
+            return;
     }
 }
 

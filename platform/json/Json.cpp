@@ -16,12 +16,9 @@ bool withinDepth(std::string_view text, int maxDepth, std::size_t& where) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -36,9 +33,7 @@ bool withinDepth(std::string_view text, int maxDepth, std::size_t& where) {
     return true;
 }
 
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool equalNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -53,8 +48,7 @@ JsonParseResult parseJson(std::string_view text, int maxDepth) {
     JsonParseResult result;
     std::size_t where = 0;
     if (!withinDepth(text, maxDepth, where)) {
-        result.error =
-            "nesting deeper than " + std::to_string(maxDepth) + " at byte " + std::to_string(where);
+        result.error = "nesting deeper than " + std::to_string(maxDepth) + " at byte " + std::to_string(where);
         return result;
     }
     try {
@@ -67,9 +61,7 @@ JsonParseResult parseJson(std::string_view text, int maxDepth) {
     return result;
 }
 
-std::string dumpJson(const Json& value) {
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Json jsonFloat(float value) {
     if (!std::isfinite(value)) return Json(static_cast<double>(value));

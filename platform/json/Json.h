@@ -72,8 +72,7 @@ bool jsonRead(const Json& v, double& out, std::string& why);
 bool jsonRead(const Json& v, std::string& out, std::string& why);
 
 template <class T>
-requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool jsonRead(const Json& v, T& out,
-                                                                          std::string& why) {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool jsonRead(const Json& v, T& out, std::string& why) {
     using L = std::numeric_limits<T>;
     const auto rangeError = [&](const std::string& shown) {
         why = shown + " is out of range for " + (L::is_signed ? "int" : "uint") +
@@ -150,8 +149,8 @@ template <class T>
 Json toJsonValue(const T& value) {
     if constexpr (std::is_same_v<T, Json>) {
         return value;
-    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> ||
-                         std::is_same_v<T, double> || std::is_same_v<T, std::string>) {
+    } else if constexpr (std::is_same_v<T, bool> || std::is_integral_v<T> || std::is_same_v<T, double> ||
+                         std::is_same_v<T, std::string>) {
         return Json(value);
     } else if constexpr (std::is_same_v<T, float>) {
         return jsonFloat(value);
@@ -163,8 +162,7 @@ Json toJsonValue(const T& value) {
         return w.take();
     } else {
         Json arr = Json::array();
-        for (const auto& item : value)
-            arr.push_back(toJsonValue(item));
+        for (const auto& item : value) arr.push_back(toJsonValue(item));
         return arr;
     }
 }
@@ -182,10 +180,9 @@ struct JsonReadOptions {
 };
 
 struct JsonReadResult {
-    bool ok = false;    ///< the text parsed and held an object
-    std::string error;  ///< why not, when !ok
-    std::vector<std::string>
-        problems;  ///< fields that kept their value: "UserData.m_coins: expected ..."
+    bool ok = false;                    ///< the text parsed and held an object
+    std::string error;                  ///< why not, when !ok
+    std::vector<std::string> problems;  ///< fields that kept their value: "UserData.m_coins: expected ..."
     explicit operator bool() const { return ok; }
 };
 
@@ -196,16 +193,14 @@ void fromJsonValue(const Json& v, T& out, const std::string& path, const JsonRea
 /// Fills a record's fields from an object; absent fields keep their value.
 class JsonReader {
 public:
-    JsonReader(const Json& object, std::string path, const JsonReadOptions& options,
-               std::vector<std::string>& problems)
+    JsonReader(const Json& object, std::string path, const JsonReadOptions& options, std::vector<std::string>& problems)
         : object_(object), path_(std::move(path)), options_(options), problems_(problems) {}
 
     template <class T>
     void operator()(const char* name, T& value) {
         const Json* v = options_.ignoreCase ? findKeyNoCase(object_, name) : findKey(object_, name);
         if (!v) return;
-        fromJsonValue(*v, value, path_.empty() ? std::string(name) : path_ + "." + name, options_,
-                      problems_);
+        fromJsonValue(*v, value, path_.empty() ? std::string(name) : path_ + "." + name, options_, problems_);
     }
 
 private:
@@ -252,10 +247,8 @@ void fromJsonValue(const Json& v, T& out, const std::string& path, const JsonRea
     } else {
         std::string why;
         T value{};
-        if (jsonRead(v, value, why))
-            out = value;
-        else
-            problems.push_back(path + ": " + why);
+        if (jsonRead(v, value, why)) out = value;
+        else problems.push_back(path + ": " + why);
     }
 }
 

@@ -2,10 +2,10 @@
 // "application/x-www-form-urlencoded".
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <concepts>
 #include <utility>
 #include <vector>
 
@@ -25,9 +25,7 @@ public:
     /// A bool or a single character has no one obvious text: say which with a string.
     Form& add(std::string name, bool value) = delete;
     Form& add(std::string name, char value) = delete;
-    Form& add(std::string name, const char* value) {
-        return add(std::move(name), std::string(value));
-    }
+    Form& add(std::string name, const char* value) { return add(std::move(name), std::string(value)); }
 
     const std::vector<Field>& fields() const { return fields_; }
     bool empty() const { return fields_.empty(); }

@@ -25,8 +25,7 @@ bool resolveAddress(const std::string& word, std::string& url, std::string& erro
 
 Automation::Result netCommand(const Automation::Args& args) {
     const std::string usage = "net get URL|PATH | net post URL|PATH [NAME=VALUE ...]";
-    if (args.size() < 2 || (args[0] != "get" && args[0] != "post"))
-        return Automation::Result::fail("usage: " + usage);
+    if (args.size() < 2 || (args[0] != "get" && args[0] != "post")) return Automation::Result::fail("usage: " + usage);
     const bool isPost = args[0] == "post";
     if (!isPost && args.size() != 2) return Automation::Result::fail("net get takes one address");
     std::string url, error;
@@ -40,10 +39,9 @@ Automation::Result netCommand(const Automation::Args& args) {
     }
     WebClient* client = WebClient::get();
     if (!client) return Automation::Result::fail("no engine is running");
-    WebRequest r = client->send(isPost ? Method::Post : Method::Get, url,
-                                isPost ? form.encoded() : std::string(), {}, /*showBody=*/true);
-    return Automation::Result::print(
-        strCat("request ", r.id(), ": ", methodName(r.method()), " ", url));
+    WebRequest r = client->send(isPost ? Method::Post : Method::Get, url, isPost ? form.encoded() : std::string(), {},
+                                /*showBody=*/true);
+    return Automation::Result::print(strCat("request ", r.id(), ": ", methodName(r.method()), " ", url));
 }
 
 }  // namespace
@@ -67,8 +65,7 @@ void registerNetAutomation() {
         });
     Automation::addDumpSection("net", [] {
         if (WebClient* client = WebClient::find()) return client->dumpJson();
-        return std::string(
-            R"({"inFlight":[],"finished":[],"last":null,"console":null,"started":0})");
+        return std::string(R"({"inFlight":[],"finished":[],"last":null,"console":null,"started":0})");
     });
     Automation::addCommand("net",
                            "net get URL|PATH | net post URL|PATH [NAME=VALUE ...]   a request of "

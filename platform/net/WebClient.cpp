@@ -23,9 +23,7 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-long millis(double seconds) {
-    return std::max(1L, static_cast<long>(std::ceil(seconds * 1000.0)));
-}
+long millis(double seconds) { return std::max(1L, static_cast<long>(std::ceil(seconds * 1000.0))); }
 
 double secondsSince(std::chrono::steady_clock::time_point t) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
@@ -75,8 +73,7 @@ struct WebClient::Transfer {
         std::size_t n = size * count;
         std::string_view line(data, n);
         if (line.substr(0, 5) == "HTTP/") {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-                line.remove_suffix(1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
             t->statusLine.assign(line.substr(0, 200));
         }
         return n;
@@ -103,8 +100,7 @@ WebClient::~WebClient() {
         t->state->done = true;
     }
     transfers_.clear();
-    for (Ended& e : ended_)
-        e.state->done = true;  // their results are already in place
+    for (Ended& e : ended_) e.state->done = true;  // their results are already in place
     ended_.clear();
     if (multi) curl_multi_cleanup(multi);
 }
@@ -119,14 +115,13 @@ WebClient* WebClient::find() {
     return e ? e->findService<WebClient>() : nullptr;
 }
 
-void WebClient::endLater(std::shared_ptr<detail::RequestState> state, WebResult result,
-                         DoneCallback onDone, SteadyTime startedAt, bool showBody) {
+void WebClient::endLater(std::shared_ptr<detail::RequestState> state, WebResult result, DoneCallback onDone,
+                         SteadyTime startedAt, bool showBody) {
     state->result = std::move(result);
     ended_.push_back({std::move(state), std::move(onDone), startedAt, showBody});
 }
 
-WebRequest WebClient::send(Method method, std::string url, std::string body, DoneCallback onDone,
-                           bool showBody) {
+WebRequest WebClient::send(Method method, std::string url, std::string body, DoneCallback onDone, bool showBody) {
     auto state = std::make_shared<detail::RequestState>();
     state->id = ++seq_;
     state->method = method;
@@ -136,8 +131,7 @@ WebRequest WebClient::send(Method method, std::string url, std::string body, Don
 
     std::string why;
     if (!isAllowedAddress(state->url, &why)) {
-        Log::warning(
-            strCat("Web request refused: ", methodName(method), " ", state->url, ": ", why));
+        Log::warning(strCat("Web request refused: ", methodName(method), " ", state->url, ": ", why));
         endLater(state, WebResult{0, {}, "refused: " + why}, std::move(onDone), now, showBody);
         return handle;
     }
@@ -151,8 +145,7 @@ WebRequest WebClient::send(Method method, std::string url, std::string body, Don
     t->easy = curl_easy_init();
     auto* multi = static_cast<CURLM*>(multi_);
     if (!t->easy || !multi) {
-        endLater(state, WebResult{0, {}, "libcurl could not start the request"},
-                 std::move(t->onDone), now, showBody);
+        endLater(state, WebResult{0, {}, "libcurl could not start the request"}, std::move(t->onDone), now, showBody);
         return handle;
     }
     CURL* e = t->easy;
@@ -184,8 +177,7 @@ WebRequest WebClient::send(Method method, std::string url, std::string body, Don
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
     if (curl_multi_add_handle(multi, e) != CURLM_OK) {
-        endLater(state, WebResult{0, {}, "libcurl could not start the request"},
-                 std::move(t->onDone), now, showBody);
+        endLater(state, WebResult{0, {}, "libcurl could not start the request"}, std::move(t->onDone), now, showBody);
         return handle;
     }
     transfers_.push_back(std::move(t));
@@ -249,8 +241,7 @@ void WebClient::poll() {
                    e.showBody ? r.text : std::string()};
         if (f.showBody) lastShown_ = f;
         finished_.push_back(std::move(f));
-        while (finished_.size() > kFinishedKept)
-            finished_.pop_front();
+        while (finished_.size() > kFinishedKept) finished_.pop_front();
     }
     for (Ended& e : ended) {
         if (!e.onDone) continue;
@@ -291,8 +282,7 @@ std::string WebClient::dumpJson() const {
         return r;
     };
     json finished = json::array();
-    for (const Finished& f : finished_)
-        finished.push_back(row(f));
+    for (const Finished& f : finished_) finished.push_back(row(f));
     json out = {{"inFlight", std::move(inFlight)},
                 {"finished", std::move(finished)},
                 {"last", finished_.empty() ? json(nullptr) : row(finished_.back())},

@@ -27,8 +27,8 @@ class WebClient {
 public:
     /// Time and size limits applied to every request started after they are set.
     struct Limits {
-        double connectSeconds = 5;  ///< to open the connection, TLS included
-        double totalSeconds = 15;   ///< for the whole request, the reply's last byte included
+        double connectSeconds = 5;           ///< to open the connection, TLS included
+        double totalSeconds = 15;            ///< for the whole request, the reply's last byte included
         std::size_t maxBodyBytes = 1 << 20;  ///< a longer reply body ends the request as a failure
     };
     /// Finished requests `dump net` keeps (the newest).
@@ -49,8 +49,7 @@ public:
     /// Starts a request (`body` is the encoded form of a POST). A refused address or a request
     /// libcurl cannot take ends in the next frame as a failure. `showBody` keeps the reply text in
     /// `dump net` (the console's own requests; the game's replies may carry its tokens).
-    WebRequest send(Method method, std::string url, std::string body, DoneCallback onDone,
-                    bool showBody = false);
+    WebRequest send(Method method, std::string url, std::string body, DoneCallback onDone, bool showBody = false);
 
     /// One step: lets libcurl move every request on without waiting, then completes those that
     /// ended. The Update hook calls it once per frame.
@@ -97,8 +96,8 @@ private:
         bool showBody;
     };
     void finishTransfer(Transfer& t, int curlCode);
-    void endLater(std::shared_ptr<detail::RequestState> state, WebResult result,
-                  DoneCallback onDone, SteadyTime startedAt, bool showBody);
+    void endLater(std::shared_ptr<detail::RequestState> state, WebResult result, DoneCallback onDone,
+                  SteadyTime startedAt, bool showBody);
 
     Engine& engine_;
     Engine::HookId hook_ = 0;

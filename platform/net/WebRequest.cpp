@@ -27,17 +27,15 @@ const std::string& emptyText() {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return out;
 }
 
 WebRequest send(Method method, std::string url, std::string body, DoneCallback onDone) {
     WebClient* client = WebClient::get();
     if (!client) {
-        Log::error(strCat("Web request ", methodName(method), " ", url,
-                          " without a running engine; nothing is sent"));
+        Log::error(strCat("Web request ", methodName(method), " ", url, " without a running engine; nothing is sent"));
         auto state = std::make_shared<detail::RequestState>();
         state->method = method;
         state->url = std::move(url);
@@ -50,25 +48,13 @@ WebRequest send(Method method, std::string url, std::string body, DoneCallback o
 
 }  // namespace
 
-const char* methodName(Method method) {
-    return method == Method::Post ? "POST" : "GET";
-}
+const char* methodName(Method method) { return method == Method::Post ? "POST" : "GET"; }
 
-std::uint64_t WebRequest::id() const {
-    return state_ ? state_->id : 0;
-}
-Method WebRequest::method() const {
-    return state_ ? state_->method : Method::Get;
-}
-const std::string& WebRequest::url() const {
-    return state_ ? state_->url : emptyText();
-}
-bool WebRequest::isDone() const {
-    return !state_ || state_->done;
-}
-const WebResult& WebRequest::result() const {
-    return state_ && state_->done ? state_->result : emptyResult();
-}
+std::uint64_t WebRequest::id() const { return state_ ? state_->id : 0; }
+Method WebRequest::method() const { return state_ ? state_->method : Method::Get; }
+const std::string& WebRequest::url() const { return state_ ? state_->url : emptyText(); }
+bool WebRequest::isDone() const { return !state_ || state_->done; }
+const WebResult& WebRequest::result() const { return state_ && state_->done ? state_->result : emptyResult(); }
 
 WebRequest get(std::string url, DoneCallback onDone) {
     return send(Method::Get, std::move(url), {}, std::move(onDone));
@@ -80,8 +66,7 @@ WebRequest post(std::string url, const Form& form, DoneCallback onDone) {
 
 std::string backendBase() {
     std::string base = Settings::get("backend");
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
+    while (!base.empty() && base.back() == '/') base.pop_back();
     return base;
 }
 
@@ -89,11 +74,9 @@ bool isLoopbackHost(std::string_view hostIn) {
     std::string host = lower(hostIn);
     if (!host.empty() && host.back() == '.') host.pop_back();  // "localhost." is the same name
     if (host == "localhost") return true;
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
     in6_addr v6{};
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1)
-        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
     in_addr v4{};
     if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     return false;

@@ -57,8 +57,7 @@ class WebRequest {
 public:
     /// An empty handle: reads as done with status 0.
     WebRequest() = default;
-    explicit WebRequest(std::shared_ptr<const detail::RequestState> state)
-        : state_(std::move(state)) {}
+    explicit WebRequest(std::shared_ptr<const detail::RequestState> state) : state_(std::move(state)) {}
 
     bool valid() const { return state_ != nullptr; }
     /// Increasing number of the request in this engine (0 for an empty handle).

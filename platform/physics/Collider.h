@@ -23,7 +23,7 @@ enum class PhysicsCombine { Average, Minimum, Multiply, Maximum };
 
 /// Surface behaviour of a collider. Changes take effect on the next contact.
 struct PhysicsMaterial {
-    float bounciness = 0;   ///< 0: no bounce, 1: no energy lost
+    float bounciness = 0;  ///< 0: no bounce, 1: no energy lost
     float friction = 0.6f;
     PhysicsCombine bounceCombine = PhysicsCombine::Average;
     PhysicsCombine frictionCombine = PhysicsCombine::Average;
@@ -32,15 +32,15 @@ struct PhysicsMaterial {
 };
 
 struct ContactPoint {
-    Vec3 point;          ///< world position of the contact
-    Vec3 normal;         ///< unit normal pointing from the other collider towards this one
+    Vec3 point;            ///< world position of the contact
+    Vec3 normal;           ///< unit normal pointing from the other collider towards this one
     float separation = 0;  ///< negative while the shapes overlap
 };
 
 /// What a component hears in onCollisionEnter. Everything in it is valid only during the call.
 struct Collision {
-    Collider* collider = nullptr;    ///< the other collider
-    Rigidbody* rigidbody = nullptr;  ///< the other collider's body, or nullptr for a static one
+    Collider* collider = nullptr;      ///< the other collider
+    Rigidbody* rigidbody = nullptr;    ///< the other collider's body, or nullptr for a static one
     GameObject* gameObject = nullptr;  ///< the other collider's object (its tag: gameObject->tag())
     Transform* transform = nullptr;
     /// Velocity of the other side minus this side's, as they met (before the step resolved it).

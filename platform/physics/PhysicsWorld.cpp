@@ -1,7 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +56,7 @@ struct PhysicsBody {
     Vec3 prePosition{};
     Quat preRotation{};
     Vec3 preVelocity{};
-    float extent = 0;  // smallest half extent of a moving body's shape
+    float extent = 0;                        // smallest half extent of a moving body's shape
     btTransform kinematicFrom, kinematicTo;  // a kinematic body's move over this step
 
     btRigidBody* rb() const { return rigidbody ? static_cast<btRigidBody*>(co.get()) : nullptr; }
@@ -175,10 +175,8 @@ struct PhysicsWorldImpl {
     }
 
     void destroyBody(PhysicsBody* b) {
-        if (btRigidBody* r = b->rb())
-            world.removeRigidBody(r);
-        else
-            world.removeCollisionObject(b->co.get());
+        if (btRigidBody* r = b->rb()) world.removeRigidBody(r);
+        else world.removeCollisionObject(b->co.get());
         for (Collider* c : b->colliders)
             if (c->body_ == b) c->body_ = nullptr;
         if (b->rigidbody && b->rigidbody->body_ == b) b->rigidbody->body_ = nullptr;
@@ -288,15 +286,12 @@ struct PhysicsWorldImpl {
         const bool dynamic = b.kind == PhysicsBody::Kind::Dynamic;
         btVector3 inertia(0, 0, 0);
         if (dynamic) {
-            if (inertiaShape)
-                inertiaShape->calculateLocalInertia(rb.mass(), inertia);
-            else
-                inertia = btVector3(1, 1, 1) * (0.1f * rb.mass());  // a solid ball of radius 0.5
+            if (inertiaShape) inertiaShape->calculateLocalInertia(rb.mass(), inertia);
+            else inertia = btVector3(1, 1, 1) * (0.1f * rb.mass());  // a solid ball of radius 0.5
         }
         if (!dynamic) b.motion = std::make_unique<btDefaultMotionState>(start);
         b.kinematicFrom = b.kinematicTo = start;
-        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? rb.mass() : 0.0f, b.motion.get(), b.shape,
-                                                      inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(dynamic ? rb.mass() : 0.0f, b.motion.get(), b.shape, inertia);
         info.m_startWorldTransform = start;
         info.m_linearDamping = 0;
         info.m_angularDamping = 0;
@@ -306,10 +301,10 @@ struct PhysicsWorldImpl {
         if (!dynamic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         body->setActivationState(DISABLE_DEACTIVATION);
         const std::uint32_t c = rb.constraints();
-        body->setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1,
-                                        c & kFreezePositionZ ? 0 : 1));
-        body->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1,
-                                         c & kFreezeRotationZ ? 0 : 1));
+        body->setLinearFactor(
+            btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+        body->setAngularFactor(
+            btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
         if (dynamic && !solid.empty()) {
             // Small fast bodies (the ball) sweep their motion so they never pass a thin wall.
             btVector3 lo, hi;
@@ -529,8 +524,18 @@ struct PhysicsWorldImpl {
             const bool trigger = t.a->isTrigger() || t.b->isTrigger();
             now[key] = Pair{t.a, t.b, trigger};
             if (pairs.count(key)) continue;
-            Event e{trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter, t.a, t.b, {}, {}, {}, {},
-                    t.point, t.normalTowardsA, contactVelocity(t.bodyA), contactVelocity(t.bodyB), t.separation};
+            Event e{trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter,
+                    t.a,
+                    t.b,
+                    {},
+                    {},
+                    {},
+                    {},
+                    t.point,
+                    t.normalTowardsA,
+                    contactVelocity(t.bodyA),
+                    contactVelocity(t.bodyB),
+                    t.separation};
             e.ownerA = ownerObject(t.bodyA, t.a);
             e.ownerB = ownerObject(t.bodyB, t.b);
             e.rbA = t.bodyA->owner;
@@ -555,11 +560,11 @@ struct PhysicsWorldImpl {
     void dispatch(const Event& e) {
         if (e.kind == Event::Kind::CollisionEnter) {
             if (Collider* b = e.b.get())
-                sendCollision(e.a, e.ownerA, *b, e.rbB.get(), e.velocityB - e.velocityA, e.point,
-                              e.normalTowardsA, e.separation);
+                sendCollision(e.a, e.ownerA, *b, e.rbB.get(), e.velocityB - e.velocityA, e.point, e.normalTowardsA,
+                              e.separation);
             if (Collider* a = e.a.get())
-                sendCollision(e.b, e.ownerB, *a, e.rbA.get(), e.velocityA - e.velocityB, e.point,
-                              -e.normalTowardsA, e.separation);
+                sendCollision(e.b, e.ownerB, *a, e.rbA.get(), e.velocityA - e.velocityB, e.point, -e.normalTowardsA,
+                              e.separation);
             return;
         }
         const bool enter = e.kind == Event::Kind::TriggerEnter;
@@ -600,10 +605,8 @@ struct PhysicsWorldImpl {
     void sendTrigger(const Ref<Collider>& to, const Ref<GameObject>& owner, Collider& other, bool enter) {
         forReceivers(to, owner, [&](Component& comp) {
             if (!other.alive()) return;
-            if (enter)
-                engine.guarded(comp, "onTriggerEnter", [&] { comp.onTriggerEnter(other); });
-            else
-                engine.guarded(comp, "onTriggerExit", [&] { comp.onTriggerExit(other); });
+            if (enter) engine.guarded(comp, "onTriggerEnter", [&] { comp.onTriggerEnter(other); });
+            else engine.guarded(comp, "onTriggerExit", [&] { comp.onTriggerExit(other); });
         });
     }
 
@@ -615,7 +618,7 @@ struct PhysicsWorldImpl {
     }
 
     std::vector<std::pair<PhysicsBody*, Collider*>> overlapping(btCollisionObject& probe, int layerMask,
-                                                              QueryTriggers triggers) {
+                                                                QueryTriggers triggers) {
         struct Callback : btCollisionWorld::ContactResultCallback {
             btCollisionObject* probe;
             int mask;
@@ -631,8 +634,8 @@ struct PhysicsWorldImpl {
                 PhysicsBody* b = bodyOf(firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject());
                 if (!b) return 0;
                 Collider* c = b->colliderAt(firstIsProbe ? index1 : index0);
-                if (c && std::find_if(found.begin(), found.end(), [c](auto& f) { return f.second == c; }) ==
-                             found.end())
+                if (c &&
+                    std::find_if(found.begin(), found.end(), [c](auto& f) { return f.second == c; }) == found.end())
                     found.emplace_back(b, c);
                 return 0;
             }
@@ -670,7 +673,8 @@ void PhysicsWorld::step() {
         if (p->kind == PhysicsBody::Kind::Dynamic && p->extent > 0) {
             const float travel = p->rigidbody->velocity_.magnitude() * dt;
             const float need = std::ceil(travel / p->extent);
-            if (need > static_cast<float>(subSteps)) subSteps = need >= kMaxSubSteps ? kMaxSubSteps : static_cast<int>(need);
+            if (need > static_cast<float>(subSteps))
+                subSteps = need >= kMaxSubSteps ? kMaxSubSteps : static_cast<int>(need);
         }
     const float h = dt / static_cast<float>(subSteps);
     std::map<PairKey, PhysicsWorldImpl::Touch> touches;
@@ -732,8 +736,7 @@ void PhysicsWorld::rigidbodyChanged(Rigidbody& rb) {
     if (rb.world_ == this) impl_->markDirty(rb.gameObject());
 }
 
-std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, int layerMask,
-                                                   QueryTriggers triggers) {
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, int layerMask, QueryTriggers triggers) {
     if (!(radius >= 0)) {
         Log::warning(strCat("overlapSphere: radius must not be negative (got ", radius, ")"));
         return {};
@@ -813,8 +816,8 @@ std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask, Q
 }
 bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                 QueryTriggers triggers) {
-    return Engine::current().service<PhysicsWorld>().sphereCast(origin, radius, direction, hit, maxDistance,
-                                                                layerMask, triggers);
+    return Engine::current().service<PhysicsWorld>().sphereCast(origin, radius, direction, hit, maxDistance, layerMask,
+                                                                triggers);
 }
 }  // namespace Physics
 

@@ -31,9 +31,9 @@ inline constexpr int kAllLayers = -1;
 enum class QueryTriggers { Collide, Ignore };
 
 struct RaycastHit {
-    Vec3 point;           ///< where the cast sphere touched the collider
-    Vec3 normal;          ///< surface normal at the hit, facing the caster
-    float distance = 0;   ///< how far the sphere's centre travelled
+    Vec3 point;          ///< where the cast sphere touched the collider
+    Vec3 normal;         ///< surface normal at the hit, facing the caster
+    float distance = 0;  ///< how far the sphere's centre travelled
     Collider* collider = nullptr;
     Rigidbody* rigidbody() const;
     GameObject* gameObject() const;
@@ -62,8 +62,8 @@ public:
     /// Sweeps a sphere from `origin` along `direction` up to `maxDistance`; true with the first
     /// collider it touches. Colliders the sphere already overlaps at the start are not reported.
     bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                    float maxDistance = std::numeric_limits<float>::infinity(),
-                    int layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+                    float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = kAllLayers,
+                    QueryTriggers triggers = QueryTriggers::Collide);
 
     // Called by the components themselves.
     void addCollider(Collider& c);
@@ -84,8 +84,8 @@ void setGravity(Vec3 gravity);
 std::vector<Collider*> overlapSphere(Vec3 center, float radius, int layerMask = kAllLayers,
                                      QueryTriggers triggers = QueryTriggers::Collide);
 bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
-                float maxDistance = std::numeric_limits<float>::infinity(),
-                int layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::Collide);
+                float maxDistance = std::numeric_limits<float>::infinity(), int layerMask = kAllLayers,
+                QueryTriggers triggers = QueryTriggers::Collide);
 }  // namespace Physics
 
 }  // namespace platform

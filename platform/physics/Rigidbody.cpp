@@ -47,8 +47,7 @@ void Rigidbody::setKinematic(bool kinematic) {
 void Rigidbody::setConstraints(std::uint32_t constraints) {
     constraints_ = constraints & kFreezeAll;
     velocity_ = keepFree(velocity_, constraints_, kFreezePositionX, kFreezePositionY, kFreezePositionZ);
-    angularVelocity_ =
-        keepFree(angularVelocity_, constraints_, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ);
+    angularVelocity_ = keepFree(angularVelocity_, constraints_, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ);
     if (world_) world_->rigidbodyChanged(*this);
 }
 

@@ -75,8 +75,7 @@ public:
     /// `force` at the point and falling linearly to 0 at `radius`; nothing at or beyond it. A
     /// body exactly at the point is pushed straight up. A radius of 0 or less pushes with full
     /// force at any distance.
-    void addExplosionForce(float force, Vec3 position, float radius,
-                           ForceMode mode = ForceMode::Force);
+    void addExplosionForce(float force, Vec3 position, float radius, ForceMode mode = ForceMode::Force);
 
     void onEnable() override;
     void onDisable() override;

@@ -47,7 +47,8 @@ void ObjectPool::setPersistent(bool persistent) {
 
 GameObject* ObjectPool::spawn(Transform* parent) {
     if (!factory_) {
-        Log::once(LogLevel::Error, "pool.notemplate:" + name_, strCat("Pool ", name_, " has no template to spawn from"));
+        Log::once(LogLevel::Error, "pool.notemplate:" + name_,
+                  strCat("Pool ", name_, " has no template to spawn from"));
         return nullptr;
     }
     return take(defaultKey_, factory_, parent);
@@ -58,7 +59,8 @@ GameObject* ObjectPool::spawn(const std::shared_ptr<const Prefab>& prefab, Trans
         Log::once(LogLevel::Error, "pool.noprefab:" + name_, strCat("Pool ", name_, ": spawn without a prefab"));
         return nullptr;
     }
-    return take(prefab.get(), [&prefab](Transform* p) { return prefab->instantiate(p); }, parent);
+    return take(
+        prefab.get(), [&prefab](Transform* p) { return prefab->instantiate(p); }, parent);
 }
 
 GameObject* ObjectPool::take(const void* key, const Factory& make, Transform* parent) {
@@ -99,7 +101,8 @@ bool ObjectPool::despawn(GameObject* object) {
     if (!it->second.spawned) return true;
     it->second.spawned = false;
     object->setActive(false);
-    if (object->transform().parent() != &holder().transform()) object->transform().setParent(&holder().transform(), false);
+    if (object->transform().parent() != &holder().transform())
+        object->transform().setParent(&holder().transform(), false);
     idle_[it->second.key].push_back(it->first);
     return true;
 }

@@ -68,8 +68,8 @@ private:
     const void* defaultKey_ = &kDefaultKey;
     bool persistent_ = false;
     Ref<GameObject> holder_;
-    std::unordered_map<std::uint64_t, Item> items_;            // by instance id
-    std::map<const void*, std::vector<std::uint64_t>> idle_;   // by template, newest last
+    std::unordered_map<std::uint64_t, Item> items_;           // by instance id
+    std::map<const void*, std::vector<std::uint64_t>> idle_;  // by template, newest last
 };
 
 class PoolManager {

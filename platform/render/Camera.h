@@ -10,7 +10,7 @@ namespace platform {
 /// 1280 x 720 reference frame, so the aspect is fixed at 16:9 whatever the window.
 class Camera : public Component {
 public:
-    float fieldOfView = 60;   ///< vertical, degrees
+    float fieldOfView = 60;  ///< vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000;
     Color clearColor = Color::hex(0x31496e);

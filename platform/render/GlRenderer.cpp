@@ -568,20 +568,23 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             ortho.at(0, 3) = -1;
             ortho.at(1, 3) = -1;
             for (const DrawCommand2D& cmd : s.overlay.commands) {
-                const int end = std::min<int>(cmd.firstVertex + cmd.vertexCount, static_cast<int>(s.overlay.vertices.size()));
+                const int end = std::min<int>(cmd.firstVertex + cmd.vertexCount,
+                                              static_cast<int>(s.overlay.vertices.size()));
                 if (cmd.firstVertex < 0 || end <= cmd.firstVertex) continue;
                 // The clip rect in window pixels, kept inside the frame.
                 const int cx0 = std::max(box.x, static_cast<int>(std::floor(box.x + cmd.clip.x * box.scale)));
                 const int cy0 = std::max(box.y, static_cast<int>(std::floor(box.y + cmd.clip.y * box.scale)));
-                const int cx1 = std::min(box.x + box.width,
-                                         static_cast<int>(std::ceil(box.x + (cmd.clip.x + cmd.clip.width) * box.scale)));
-                const int cy1 = std::min(box.y + box.height,
-                                         static_cast<int>(std::ceil(box.y + (cmd.clip.y + cmd.clip.height) * box.scale)));
+                const int cx1 = std::min(
+                    box.x + box.width, static_cast<int>(std::ceil(box.x + (cmd.clip.x + cmd.clip.width) * box.scale)));
+                const int cy1 = std::min(
+                    box.y + box.height,
+                    static_cast<int>(std::ceil(box.y + (cmd.clip.y + cmd.clip.height) * box.scale)));
                 if (cx1 <= cx0 || cy1 <= cy0) continue;
                 glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
                 for (int i = cmd.firstVertex; i < end; ++i) {
                     const Vertex2D& v = s.overlay.vertices[static_cast<std::size_t>(i)];
-                    s.stream.push_back({v.pos.x, v.pos.y, 0, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+                    s.stream.push_back(
+                        {v.pos.x, v.pos.y, 0, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
                 }
                 s.drawStream(ortho, s.textureFor(cmd.texture));
             }

@@ -35,10 +35,10 @@ public:
     void stepped();
 
 private:
-    Vec3 basePos_;            // world pose before the step being measured
+    Vec3 basePos_;  // world pose before the step being measured
     Quat baseRot_;
-    Vec3 stepMove_;           // world movement in the last fixed step
-    Quat stepTurn_;           // world rotation in the last fixed step
+    Vec3 stepMove_;  // world movement in the last fixed step
+    Quat stepTurn_;  // world rotation in the last fixed step
 };
 
 enum class MeshKind : std::uint8_t { Sphere, Capsule, Box, Plane, Cylinder };

@@ -64,7 +64,7 @@ void disc(MeshData& m, float y, float radius, bool up) {
 void hemisphereRings(std::vector<Ring>& rings, float radius, float yCentre, bool top, float v0, float v1) {
     const int n = kStacks / 2;
     for (int i = 0; i <= n; ++i) {
-        const float t = static_cast<float>(i) / n;                   // 0 at the pole or equator
+        const float t = static_cast<float>(i) / n;                        // 0 at the pole or equator
         const float phi = top ? (t * kPi / 2) : (kPi / 2 + t * kPi / 2);  // from the +y pole
         const float ny = std::cos(phi), nr = std::sin(phi);
         rings.push_back({radius * nr, yCentre + radius * ny, nr, ny, lerpUnclamped(v0, v1, t)});
@@ -106,9 +106,8 @@ MeshData box() {
         Vec3 n, u, v;  // normal, and the face's right and up directions seen from outside
     };
     const Face faces[] = {
-        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
     };
     for (const Face& f : faces) {
         const Vec3 c = f.n * 0.5f;
@@ -136,11 +135,11 @@ MeshData plane() {
 
 MeshData makeMesh(MeshKind kind) {
     switch (kind) {
-    case MeshKind::Sphere: return sphere();
-    case MeshKind::Capsule: return capsule();
-    case MeshKind::Box: return box();
-    case MeshKind::Plane: return plane();
-    case MeshKind::Cylinder: return cylinder();
+        case MeshKind::Sphere: return sphere();
+        case MeshKind::Capsule: return capsule();
+        case MeshKind::Box: return box();
+        case MeshKind::Plane: return plane();
+        case MeshKind::Cylinder: return cylinder();
     }
     return box();
 }

@@ -26,12 +26,12 @@ struct Particle {
 class ParticleSystem : public Component {
 public:
     // Emission.
-    int burstCount = 20;           ///< particles per burst
-    bool loop = false;             ///< burst again every `lifetime` seconds until stopped
+    int burstCount = 20;  ///< particles per burst
+    bool loop = false;    ///< burst again every `lifetime` seconds until stopped
     bool playOnAwake = true;
-    float lifetime = 1;            ///< seconds each particle lives
-    float speed = 4;               ///< initial speed, units per second
-    float speedVariation = 0.3f;   ///< 0..1: speeds spread down to speed * (1 - variation)
+    float lifetime = 1;           ///< seconds each particle lives
+    float speed = 4;              ///< initial speed, units per second
+    float speedVariation = 0.3f;  ///< 0..1: speeds spread down to speed * (1 - variation)
     /// Directions within this angle (degrees) of the transform's up; 180 throws all around.
     float spreadAngle = 180;
 
@@ -42,14 +42,14 @@ public:
     std::shared_ptr<Texture> texture;  ///< nullptr draws a soft round dot
 
     // Motion.
-    Vec3 gravity{0, -9.81f, 0};    ///< units per second squared
+    Vec3 gravity{0, -9.81f, 0};  ///< units per second squared
 
     // One collision plane in world space: particles that cross it bounce back.
     bool collideWithPlane = false;
     Vec3 planePoint{0, 0, 0};
     Vec3 planeNormal{0, 1, 0};
-    float bounce = 0.4f;           ///< share of the speed into the plane that comes back
-    float friction = 0.2f;         ///< share of the speed along the plane lost at each bounce
+    float bounce = 0.4f;    ///< share of the speed into the plane that comes back
+    float friction = 0.2f;  ///< share of the speed along the plane lost at each bounce
 
     /// Seeds this system's own random source (the game's shared source is never drawn from).
     void setSeed(std::uint64_t seed) { random_.setSeed(seed); }

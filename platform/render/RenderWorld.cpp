@@ -15,14 +15,20 @@ namespace platform {
 
 RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
     // After the physics of each step (which runs at the default order).
-    stepHook_ = engine.addHook(Phase::PhysicsStep, [this] {
-        if (drawsFrames_)
-            for (Renderable* r : renderables_) r->stepped();
-    }, 1000);
-    frameStartHook_ = engine.addHook(Phase::Input, [this] {
-        if (drawsFrames_)
-            for (Renderable* r : renderables_) r->frameStarted();
-    }, -1000);
+    stepHook_ = engine.addHook(
+        Phase::PhysicsStep,
+        [this] {
+            if (drawsFrames_)
+                for (Renderable* r : renderables_) r->stepped();
+        },
+        1000);
+    frameStartHook_ = engine.addHook(
+        Phase::Input,
+        [this] {
+            if (drawsFrames_)
+                for (Renderable* r : renderables_) r->frameStarted();
+        },
+        -1000);
     renderHook_ = engine.addHook(Phase::Render, [this] {
         if (presenter_) presenter_->render(engine_);
     });
@@ -76,21 +82,23 @@ void registerScreenshotCommand() {
     if (Automation::command("screenshot")) return;
     Automation::addCommand("screenshot", "screenshot [FILE]  write a PNG of what the player sees",
                            [](const Automation::Args& args) -> Automation::Result {
-        Engine* engine = Engine::tryCurrent();
-        if (!engine) return Automation::Result::fail("screenshot: no engine");
-        const std::string path = !args.empty() ? args[0] : Settings::get("screenshot", "screenshot.png");
-        if (path.empty()) return Automation::Result::fail("screenshot: empty file name");
-        std::string error;
-        Renderer* renderer = engine->service<RenderWorld>().captureRenderer(error);
-        if (!renderer) return Automation::Result::fail("screenshot: " + error);
-        const FrameImage image = renderer->capture(*engine);
-        if (image.empty()) return Automation::Result::fail(std::string("screenshot: the ") + renderer->name() +
-                                                           " renderer gave no picture");
-        if (!writePng(path, image.width, image.height, image.rgba, error))
-            return Automation::Result::fail("screenshot: " + error);
-        Log::info("screenshot: wrote " + path);
-        return Automation::Result::print("screenshot " + path);
-    });
+                               Engine* engine = Engine::tryCurrent();
+                               if (!engine) return Automation::Result::fail("screenshot: no engine");
+                               const std::string path = !args.empty() ? args[0]
+                                                                      : Settings::get("screenshot", "screenshot.png");
+                               if (path.empty()) return Automation::Result::fail("screenshot: empty file name");
+                               std::string error;
+                               Renderer* renderer = engine->service<RenderWorld>().captureRenderer(error);
+                               if (!renderer) return Automation::Result::fail("screenshot: " + error);
+                               const FrameImage image = renderer->capture(*engine);
+                               if (image.empty())
+                                   return Automation::Result::fail(std::string("screenshot: the ") + renderer->name() +
+                                                                   " renderer gave no picture");
+                               if (!writePng(path, image.width, image.height, image.rgba, error))
+                                   return Automation::Result::fail("screenshot: " + error);
+                               Log::info("screenshot: wrote " + path);
+                               return Automation::Result::print("screenshot " + path);
+                           });
 }
 
 }  // namespace platform

@@ -47,12 +47,10 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
     std::string base = path.string() + ".corrupt-" + stamp();
     fs::path target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n)
-        target = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) {
-        Log::error(
-            strCat("store: could not move the damaged ", path.string(), " aside: ", ec.message()));
+        Log::error(strCat("store: could not move the damaged ", path.string(), " aside: ", ec.message()));
         return {};
     }
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
@@ -73,8 +71,7 @@ struct Store::Statements {
     sqlite3_stmt* all = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* s : {set, get, del, delAll, keys, all})
-            sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {set, get, del, delAll, keys, all}) sqlite3_finalize(s);
     }
 };
 
@@ -89,8 +86,8 @@ Store::Store(const std::filesystem::path& path) {
         close();
         movedAside_ = moveAside(path);
         if (!movedAside_.empty()) {
-            Log::error(strCat("store: ", path.string(), " is damaged (", why, "); moved it to ",
-                              movedAside_.string(), " and started a fresh store"));
+            Log::error(strCat("store: ", path.string(), " is damaged (", why, "); moved it to ", movedAside_.string(),
+                              " and started a fresh store"));
             r = tryOpen(path, why);
         }
     }
@@ -102,9 +99,7 @@ Store::Store(const std::filesystem::path& path) {
     }
 }
 
-Store::~Store() {
-    close();
-}
+Store::~Store() { close(); }
 
 void Store::close() {
     st_.reset();
@@ -127,8 +122,7 @@ void Store::openMemory() {
 
 Store::OpenResult Store::tryOpen(const std::filesystem::path& path, std::string& why) {
     close();
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return OpenResult::Failed;
@@ -149,12 +143,10 @@ Store::OpenResult Store::tryOpen(const std::filesystem::path& path, std::string&
         sqlite3_stmt* mode = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(mode);
-        std::string got =
-            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : "";
+        std::string got = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : "";
         sqlite3_finalize(mode);
         if (rc != SQLITE_ROW) return fail(sqlite3_errcode(db_));
-        if (got != "wal")
-            Log::warning("store: write-ahead log not available, using journal mode " + got);
+        if (got != "wal") Log::warning("store: write-ahead log not available, using journal mode " + got);
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -192,22 +184,19 @@ Store::OpenResult Store::tryOpen(const std::filesystem::path& path, std::string&
         sqlite3_stmt** slot;
         const char* sql;
     };
-    for (Prep p :
-         {Prep{&st_->set,
-               "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
-               " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-          Prep{&st_->get, "SELECT type, value FROM prefs WHERE key = ?1"},
-          Prep{&st_->del, "DELETE FROM prefs WHERE key = ?1"},
-          Prep{&st_->delAll, "DELETE FROM prefs"},
-          Prep{&st_->keys, "SELECT key FROM prefs ORDER BY key"},
-          Prep{&st_->all, "SELECT key, type, value FROM prefs ORDER BY key"}}) {
+    for (Prep p : {Prep{&st_->set,
+                        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
+                        " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+                   Prep{&st_->get, "SELECT type, value FROM prefs WHERE key = ?1"},
+                   Prep{&st_->del, "DELETE FROM prefs WHERE key = ?1"}, Prep{&st_->delAll, "DELETE FROM prefs"},
+                   Prep{&st_->keys, "SELECT key FROM prefs ORDER BY key"},
+                   Prep{&st_->all, "SELECT key, type, value FROM prefs ORDER BY key"}}) {
         rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
         if (rc != SQLITE_OK) {
             // A table of that name with other columns: a file from something else.
             int code = rc;
             why = sqlite3_errmsg(db_);
-            return isDamage(code) || code == SQLITE_ERROR ? OpenResult::Damaged
-                                                          : OpenResult::Failed;
+            return isDamage(code) || code == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::Failed;
         }
     }
     path_ = path;
@@ -238,13 +227,9 @@ bool Store::openShared(const std::filesystem::path& path) {
     return slot->persistent() || path == ":memory:";
 }
 
-void Store::closeShared() {
-    sharedSlot().reset();
-}
+void Store::closeShared() { sharedSlot().reset(); }
 
-bool Store::sharedIsOpen() {
-    return sharedSlot() != nullptr;
-}
+bool Store::sharedIsOpen() { return sharedSlot() != nullptr; }
 
 // ---- operations ----
 
@@ -258,8 +243,7 @@ bool Store::step(sqlite3_stmt* stmt, const char* what, std::string_view key) {
 namespace {
 // An empty view may carry a null pointer, which SQLite would bind as NULL rather than "".
 void bindText(sqlite3_stmt* s, int index, std::string_view text) {
-    sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
-                        SQLITE_UTF8);
+    sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 struct Reset {
@@ -330,8 +314,7 @@ bool rowValue(sqlite3_stmt* s, int typeCol, StoreValue& out) {
         case kTypeInt: {
             out.type = StoreValue::Type::Int;
             sqlite3_int64 v = sqlite3_column_int64(s, valueCol);
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                return false;
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
             out.i = static_cast<int>(v);
             return true;
         }
@@ -342,8 +325,7 @@ bool rowValue(sqlite3_stmt* s, int typeCol, StoreValue& out) {
             out.f = static_cast<float>(d);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -363,8 +345,7 @@ std::optional<StoreValue> Store::read(std::string_view key, const char* what) {
     StoreValue v;
     if (!rowValue(s, 0, v)) {
         Log::once(LogLevel::Warning, strCat("store-bad-row:", key),
-                  strCat("store: \"", key,
-                         "\" holds a value this store cannot read; answering the default"));
+                  strCat("store: \"", key, "\" holds a value this store cannot read; answering the default"));
         return std::nullopt;
     }
     return v;
@@ -373,12 +354,9 @@ std::optional<StoreValue> Store::read(std::string_view key, const char* what) {
 namespace {
 const char* typeName(StoreValue::Type t) {
     switch (t) {
-        case StoreValue::Type::String:
-            return "a string";
-        case StoreValue::Type::Int:
-            return "an int";
-        case StoreValue::Type::Float:
-            return "a float";
+        case StoreValue::Type::String: return "a string";
+        case StoreValue::Type::Int: return "an int";
+        case StoreValue::Type::Float: return "a float";
     }
     return "?";
 }
@@ -386,13 +364,12 @@ const char* typeName(StoreValue::Type t) {
 // A get of another type answers the fallback, like the engine store the game was written for;
 // said once per key so a wrong read is findable.
 template <class T>
-T typed(std::optional<StoreValue> v, StoreValue::Type want, std::string_view key, T fallback,
-        T StoreValue::*field) {
+T typed(std::optional<StoreValue> v, StoreValue::Type want, std::string_view key, T fallback, T StoreValue::*field) {
     if (!v) return fallback;
     if (v->type != want) {
         Log::once(LogLevel::Warning, strCat("store-type:", key, ":", static_cast<int>(want)),
-                  strCat("store: \"", key, "\" holds ", typeName(v->type), ", read as ",
-                         typeName(want), "; answering the default"));
+                  strCat("store: \"", key, "\" holds ", typeName(v->type), ", read as ", typeName(want),
+                         "; answering the default"));
         return fallback;
     }
     return std::move((*v).*field);
@@ -400,8 +377,7 @@ T typed(std::optional<StoreValue> v, StoreValue::Type want, std::string_view key
 }  // namespace
 
 std::string Store::getString(std::string_view key, std::string_view fallback) {
-    return typed(read(key, "get"), StoreValue::Type::String, key, std::string(fallback),
-                 &StoreValue::s);
+    return typed(read(key, "get"), StoreValue::Type::String, key, std::string(fallback), &StoreValue::s);
 }
 
 int Store::getInt(std::string_view key, int fallback) {
@@ -412,13 +388,9 @@ float Store::getFloat(std::string_view key, float fallback) {
     return typed(read(key, "get"), StoreValue::Type::Float, key, fallback, &StoreValue::f);
 }
 
-std::optional<StoreValue> Store::get(std::string_view key) {
-    return read(key, "get");
-}
+std::optional<StoreValue> Store::get(std::string_view key) { return read(key, "get"); }
 
-bool Store::has(std::string_view key) {
-    return read(key, "has").has_value();
-}
+bool Store::has(std::string_view key) { return read(key, "has").has_value(); }
 
 bool Store::deleteKey(std::string_view key) {
     if (!st_) return false;
@@ -458,8 +430,7 @@ std::vector<std::pair<std::string, StoreValue>> Store::entries() {
         StoreValue v;
         if (rowValue(s, 1, v)) out.emplace_back(std::move(key), std::move(v));
     }
-    if (rc != SQLITE_DONE)
-        Log::error(strCat("store: listing values failed: ", sqlite3_errmsg(db_)));
+    if (rc != SQLITE_DONE) Log::error(strCat("store: listing values failed: ", sqlite3_errmsg(db_)));
     return out;
 }
 

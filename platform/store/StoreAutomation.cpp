@@ -30,40 +30,32 @@ bool parseFloat(const std::string& word, float& out) {
 Automation::Result prefsCommand(Automation::Args args) {
     // The console may hand over its own command word first.
     if (!args.empty() && args.front() == "prefs") args.erase(args.begin());
-    const char* usage =
-        "usage: prefs set KEY VALUE | prefs setint KEY N | prefs setfloat KEY X | prefs del KEY";
+    const char* usage = "usage: prefs set KEY VALUE | prefs setint KEY N | prefs setfloat KEY X | prefs del KEY";
     if (args.size() < 2) return Automation::Result::fail(usage);
     const std::string& sub = args[0];
     const std::string& key = args[1];
     Store& store = Store::shared();
     if (sub == "del") {
         if (args.size() != 2) return Automation::Result::fail(usage);
-        return store.deleteKey(key) ? Automation::Result{}
-                                    : Automation::Result::fail("prefs: delete failed");
+        return store.deleteKey(key) ? Automation::Result{} : Automation::Result::fail("prefs: delete failed");
     }
     if (args.size() < 3) return Automation::Result::fail(usage);
     if (sub == "set") {
         // A value the console did not keep together (unquoted JSON) is joined back with spaces.
         std::string value = args[2];
-        for (std::size_t i = 3; i < args.size(); ++i)
-            value += " " + args[i];
-        return store.setString(key, value) ? Automation::Result{}
-                                           : Automation::Result::fail("prefs: write failed");
+        for (std::size_t i = 3; i < args.size(); ++i) value += " " + args[i];
+        return store.setString(key, value) ? Automation::Result{} : Automation::Result::fail("prefs: write failed");
     }
     if (args.size() != 3) return Automation::Result::fail(usage);
     if (sub == "setint") {
         int n = 0;
-        if (!parseInt(args[2], n))
-            return Automation::Result::fail("prefs setint: not a 32-bit integer: " + args[2]);
-        return store.setInt(key, n) ? Automation::Result{}
-                                    : Automation::Result::fail("prefs: write failed");
+        if (!parseInt(args[2], n)) return Automation::Result::fail("prefs setint: not a 32-bit integer: " + args[2]);
+        return store.setInt(key, n) ? Automation::Result{} : Automation::Result::fail("prefs: write failed");
     }
     if (sub == "setfloat") {
         float x = 0;
-        if (!parseFloat(args[2], x))
-            return Automation::Result::fail("prefs setfloat: not a finite number: " + args[2]);
-        return store.setFloat(key, x) ? Automation::Result{}
-                                      : Automation::Result::fail("prefs: write failed");
+        if (!parseFloat(args[2], x)) return Automation::Result::fail("prefs setfloat: not a finite number: " + args[2]);
+        return store.setFloat(key, x) ? Automation::Result{} : Automation::Result::fail("prefs: write failed");
     }
     return Automation::Result::fail(usage);
 }
@@ -74,15 +66,9 @@ std::string storeDumpJson(Store& store) {
     Json out = Json::object();
     for (auto& [key, v] : store.entries()) {
         switch (v.type) {
-            case StoreValue::Type::String:
-                out[key] = v.s;
-                break;
-            case StoreValue::Type::Int:
-                out[key] = v.i;
-                break;
-            case StoreValue::Type::Float:
-                out[key] = jsonFloat(v.f);
-                break;
+            case StoreValue::Type::String: out[key] = v.s; break;
+            case StoreValue::Type::Int: out[key] = v.i; break;
+            case StoreValue::Type::Float: out[key] = jsonFloat(v.f); break;
         }
     }
     return dumpJson(out);

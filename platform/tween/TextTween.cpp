@@ -23,12 +23,9 @@ std::size_t pieceLength(std::string_view s, std::size_t i, bool richText, bool& 
     }
     const auto lead = static_cast<unsigned char>(s[i]);
     std::size_t len = 1;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        len = 4;
-    else if (lead >= 0xE0)
-        len = lead <= 0xEF ? 3 : 1;
-    else if (lead >= 0xC2)
-        len = 2;
+    if (lead >= 0xF0 && lead <= 0xF4) len = 4;
+    else if (lead >= 0xE0) len = lead <= 0xEF ? 3 : 1;
+    else if (lead >= 0xC2) len = 2;
     if (i + len > s.size()) return 1;
     for (std::size_t k = 1; k < len; ++k)
         if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
@@ -76,8 +73,8 @@ std::string typedText(std::string_view text, std::string_view from, std::size_t 
 
 namespace tween {
 
-Tween typeText(Object& target, std::function<void(const std::string&)> setter, std::string fullText,
-               float duration, TypeTextOptions options) {
+Tween typeText(Object& target, std::function<void(const std::string&)> setter, std::string fullText, float duration,
+               TypeTextOptions options) {
     if (!setter) {
         Log::warning("Tween: typeText needs a setter; nothing started");
         return {};
@@ -99,8 +96,8 @@ Tween typeText(Object& target, std::function<void(const std::string&)> setter, s
             const long typed = static_cast<long>(want);
             if (typed == state->shown) return;
             state->shown = typed;
-            setter(typedText(state->text, state->options.from, static_cast<std::size_t>(typed),
-                             state->options.richText));
+            setter(
+                typedText(state->text, state->options.from, static_cast<std::size_t>(typed), state->options.richText));
         },
         duration);
 }

@@ -29,8 +29,8 @@ namespace tween {
 
 /// Calls `setter` with the text typed so far whenever it grows, ending with `fullText` exactly.
 /// The share typed follows the ease (rounded to whole characters).
-Tween typeText(Object& target, std::function<void(const std::string&)> setter, std::string fullText,
-               float duration, TypeTextOptions options = {});
+Tween typeText(Object& target, std::function<void(const std::string&)> setter, std::string fullText, float duration,
+               TypeTextOptions options = {});
 
 }  // namespace tween
 }  // namespace platform

@@ -56,16 +56,16 @@ Tween localMove(Transform& t, Vec3 to_, float duration) {
               std::function<void(Vec3)>([tp](Vec3 v) { tp->setLocalPosition(v); }), to_, duration);
 }
 
-#define SPIKE_AXIS_MOVE(name, getter, setter, axis)                                                       \
-    Tween name(Transform& t, float value, float duration) {                                               \
-        Transform* tp = &t;                                                                               \
-        return to(t.gameObject(), std::function<float()>([tp] { return tp->getter().axis; }),             \
-                  std::function<void(float)>([tp](float v) {                                              \
-                      Vec3 p = tp->getter();                                                              \
-                      p.axis = v;                                                                         \
-                      tp->setter(p);                                                                      \
-                  }),                                                                                     \
-                  value, duration);                                                                       \
+#define SPIKE_AXIS_MOVE(name, getter, setter, axis)                                           \
+    Tween name(Transform& t, float value, float duration) {                                   \
+        Transform* tp = &t;                                                                   \
+        return to(t.gameObject(), std::function<float()>([tp] { return tp->getter().axis; }), \
+                  std::function<void(float)>([tp](float v) {                                  \
+                      Vec3 p = tp->getter();                                                  \
+                      p.axis = v;                                                             \
+                      tp->setter(p);                                                          \
+                  }),                                                                         \
+                  value, duration);                                                           \
     }
 SPIKE_AXIS_MOVE(localMoveX, localPosition, setLocalPosition, x)
 SPIKE_AXIS_MOVE(localMoveY, localPosition, setLocalPosition, y)
@@ -106,8 +106,7 @@ Tween localRotateBy(Transform& t, Vec3 eulerDegrees, float duration) {
     auto from = std::make_shared<Quat>();
     return custom(
         t.gameObject(), [tp, from] { *from = tp->localRotation(); },
-        [tp, from, eulerDegrees](float e) { tp->setLocalRotation(*from * Quat::euler(eulerDegrees * e)); },
-        duration);
+        [tp, from, eulerDegrees](float e) { tp->setLocalRotation(*from * Quat::euler(eulerDegrees * e)); }, duration);
 }
 
 Tween shakePosition(Transform& t, float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {

@@ -67,8 +67,7 @@ private:
 };
 
 template <class T>
-Tween makeValue(Object& target, std::function<T()> getter, std::function<void(T)> setter, T endValue,
-                float duration) {
+Tween makeValue(Object& target, std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration) {
     Tweens* svc = Tweens::current();
     if (!svc) return {};
     if (!getter || !setter) {
@@ -145,7 +144,8 @@ void TweenHandle::applyLoops(int loops, LoopType type) const {
     TweenNode* n = rootNode("setLoops");
     if (!n) return;
     if (loops == 0 || loops < -1) {
-        Log::warning(strCat("Tween: ", loops, " loops is not a loop count; ", loops == 0 ? "playing once" : "looping for ever"));
+        Log::warning(
+            strCat("Tween: ", loops, " loops is not a loop count; ", loops == 0 ? "playing once" : "looping for ever"));
         loops = loops == 0 ? 1 : -1;
     }
     n->loops = loops;
@@ -166,10 +166,8 @@ void TweenHandle::applyOnUpdate(std::function<void()> fn) const {
 
 Tween& Tween::setRelative(bool relative) {
     if (TweenNode* n = node()) {
-        if (n->started)
-            Log::warning("Tween: setRelative after the tween started has no effect");
-        else
-            n->relative = relative;
+        if (n->started) Log::warning("Tween: setRelative after the tween started has no effect");
+        else n->relative = relative;
     }
     return *this;
 }

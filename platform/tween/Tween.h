@@ -228,8 +228,7 @@ namespace tween {
 
 Tween to(Object& target, std::function<float()> getter, std::function<void(float)> setter, float endValue,
          float duration);
-Tween to(Object& target, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue,
-         float duration);
+Tween to(Object& target, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endValue, float duration);
 Tween to(Object& target, std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
          float duration);
 

@@ -100,11 +100,11 @@ protected:
 class SequenceNode : public TweenNode {
 public:
     struct Item {
-        std::unique_ptr<TweenNode> node;   // a tween or sequence, or
-        std::function<void()> callback;    // a callback
+        std::unique_ptr<TweenNode> node;  // a tween or sequence, or
+        std::function<void()> callback;   // a callback
         double start = 0;
         double span = 0;
-        double local = -1;  ///< tween: last play-head position inside it; -1 not reached
+        double local = -1;    ///< tween: last play-head position inside it; -1 not reached
         bool passed = false;  ///< callback: fired on the way forward
     };
 

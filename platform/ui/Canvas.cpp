@@ -90,7 +90,8 @@ void Canvas::visit(GameObject& object, const UiPlacement* parent, Rect clip) {
 GameObject* Canvas::raycast(Vec2 p) const {
     for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it)
         if (it->raycaster && it->clip.contains(p) && it->object->alive() && it->object->activeInHierarchy() &&
-            it->raycaster->isActiveAndEnabled() && it->raycaster->hitTest(it->where, p)) return it->object;
+            it->raycaster->isActiveAndEnabled() && it->raycaster->hitTest(it->where, p))
+            return it->object;
     return nullptr;
 }
 

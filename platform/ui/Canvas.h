@@ -25,8 +25,8 @@ public:
     struct Node {
         GameObject* object = nullptr;
         UiPlacement where;
-        Rect clip;                       ///< masks above cut drawing and the pointer to this
-        Graphic* raycaster = nullptr;    ///< the graphic that takes the pointer here, if any
+        Rect clip;                             ///< masks above cut drawing and the pointer to this
+        Graphic* raycaster = nullptr;          ///< the graphic that takes the pointer here, if any
         int firstGraphic = 0, endGraphic = 0;  ///< range in graphics()
     };
     /// Lays the tree out now: every visible node in drawing order.

@@ -24,9 +24,7 @@ public:
     Color tint() const { return tint_; }
     void setTint(Color c) { tint_ = c; }
     /// Colour times tint: what is drawn.
-    Color drawColor() const {
-        return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
-    }
+    Color drawColor() const { return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a}; }
 
     /// Where drawing is cut off, in reference pixels (the canvas sets it from masks above).
     const Rect& clip() const { return clip_; }

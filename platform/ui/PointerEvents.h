@@ -14,10 +14,10 @@ namespace platform {
 class GameObject;
 
 struct PointerEvent {
-    int pointerId = 0;     ///< -1 for the mouse (pointer button 0), else the touch id
-    Vec2 position;         ///< reference pixels, y up
-    Vec2 delta;            ///< movement since the last event of this press
-    Vec2 pressPosition;    ///< where the press began
+    int pointerId = 0;              ///< -1 for the mouse (pointer button 0), else the touch id
+    Vec2 position;                  ///< reference pixels, y up
+    Vec2 delta;                     ///< movement since the last event of this press
+    Vec2 pressPosition;             ///< where the press began
     GameObject* pressed = nullptr;  ///< the element hit at the press (may be gone by now)
     bool dragging = false;
 };

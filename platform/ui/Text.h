@@ -17,9 +17,15 @@
 namespace platform {
 
 enum class TextAlign {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 enum class TextEffect { None, Outline, Shadow };
@@ -27,8 +33,8 @@ enum class TextEffect { None, Outline, Shadow };
 struct TextLayoutOptions {
     float size = 14;
     TextAlign align = TextAlign::UpperLeft;
-    bool wrap = false;        ///< break lines at the width (between words, inside a word too long)
-    float lineSpacing = 1;    ///< multiple of the font's line height
+    bool wrap = false;      ///< break lines at the width (between words, inside a word too long)
+    float lineSpacing = 1;  ///< multiple of the font's line height
 };
 
 /// Where each codepoint's pen sits, in a rectangle's frame.
@@ -40,8 +46,8 @@ struct TextLayout {
     std::u32string codepoints;
     std::vector<Vec2> pens;  ///< per codepoint: pen position on its baseline
     std::vector<Line> lines;
-    float width = 0;         ///< widest line
-    float height = 0;        ///< lines x line height
+    float width = 0;   ///< widest line
+    float height = 0;  ///< lines x line height
 };
 
 /// Lays text out in `box` (its own frame); `box` only matters for wrapping and alignment.

@@ -28,7 +28,7 @@ struct Affine2 {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Vec2 applyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr float determinant() const { return a * d - b * c; }
@@ -39,7 +39,7 @@ struct Affine2 {
 /// Where a node's rectangle ended up: its own frame (pivot at 0, 0) and the map to the canvas.
 struct UiPlacement {
     Affine2 toCanvas;
-    Vec2 min;   ///< lower-left corner in the own frame (= -pivot x size)
+    Vec2 min;  ///< lower-left corner in the own frame (= -pivot x size)
     Vec2 size;
     Rect localRect() const { return {min.x, min.y, size.x, size.y}; }
     Vec2 canvasPoint(Vec2 local) const { return toCanvas.apply(local); }

@@ -59,7 +59,8 @@ void registerConsole() {
         };
     };
     Automation::addCondition("shown", "shown VIEW   a view of that name is active and on screen", viewCondition(true));
-    Automation::addCondition("hidden", "hidden VIEW   no view of that name is active and on screen", viewCondition(false));
+    Automation::addCondition("hidden", "hidden VIEW   no view of that name is active and on screen",
+                             viewCondition(false));
     Automation::addCommand("press", "press Class.handler", [](const Automation::Args& args) {
         if (args.size() != 1) return Automation::Result::fail("usage: press Class.handler");
         UiSystem* ui = current();
@@ -115,8 +116,8 @@ void UiSystem::route() {
     if (!input) return;
     // Nothing pressed, held or released: no layout is needed for routing this frame (drawing and
     // the console lay out for themselves).
-    if (presses_.empty() && input->touches().empty() && !input->getMouseButtonDown(0) &&
-        !input->getMouseButton(0) && !input->getMouseButtonUp(0))
+    if (presses_.empty() && input->touches().empty() && !input->getMouseButtonDown(0) && !input->getMouseButton(0) &&
+        !input->getMouseButtonUp(0))
         return;
     refresh();
     constexpr int kMouse = -1;
@@ -129,16 +130,16 @@ void UiSystem::route() {
     for (const Touch& t : input->touches()) {
         const bool tracked = presses_.count(t.id) != 0;
         switch (t.phase) {
-        case TouchPhase::Began:
-            if (!mouseBusy && !tracked) pressed(t.id, t.position);
-            break;
-        case TouchPhase::Moved:
-        case TouchPhase::Stationary:
-            if (tracked) moved(t.id, t.position);
-            break;
-        case TouchPhase::Ended:
-            if (tracked) released(t.id, t.position);
-            break;
+            case TouchPhase::Began:
+                if (!mouseBusy && !tracked) pressed(t.id, t.position);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                if (tracked) moved(t.id, t.position);
+                break;
+            case TouchPhase::Ended:
+                if (tracked) released(t.id, t.position);
+                break;
         }
     }
     // A touch that vanished without ending (the input was reset) ends here.

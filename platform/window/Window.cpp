@@ -133,7 +133,8 @@ bool Window::open(const WindowOptions& options) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = options.width > 0 ? options.width : 1280;
     const int h = options.height > 0 ? options.height : 720;
-    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                     flags);
     if (!impl_->window) return fail(std::string("cannot open the window: ") + SDL_GetError());
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
@@ -199,32 +200,32 @@ bool Window::pumpEvents(Engine& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: open = false; break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) map.focusLost(input);
-            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) map.setWindowSize(size());
-            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            map.key(input, e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0);
-            break;
-        case SDL_MOUSEMOTION: map.mouseMove(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            map.mouseButton(input, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
-                            static_cast<float>(e.button.y));
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const auto phase = e.type == SDL_FINGERDOWN ? WindowInput::FingerPhase::Down
-                               : e.type == SDL_FINGERUP ? WindowInput::FingerPhase::Up
-                                                        : WindowInput::FingerPhase::Move;
-            map.finger(input, static_cast<std::int64_t>(e.tfinger.fingerId), phase, e.tfinger.x, e.tfinger.y);
-            break;
-        }
-        default: break;
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) map.focusLost(input);
+                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) map.setWindowSize(size());
+                else if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: map.key(input, e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0); break;
+            case SDL_MOUSEMOTION:
+                map.mouseMove(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                map.mouseButton(input, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
+                                static_cast<float>(e.button.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const auto phase = e.type == SDL_FINGERDOWN ? WindowInput::FingerPhase::Down
+                                   : e.type == SDL_FINGERUP ? WindowInput::FingerPhase::Up
+                                                            : WindowInput::FingerPhase::Move;
+                map.finger(input, static_cast<std::int64_t>(e.tfinger.fingerId), phase, e.tfinger.x, e.tfinger.y);
+                break;
+            }
+            default: break;
         }
     }
     return open;

@@ -14,18 +14,18 @@ Key keyFromSdl(int code) {
     if (code >= SDLK_0 && code <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (code - SDLK_0));
     if (code >= SDLK_F1 && code <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDLK_F1));
     switch (code) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_AC_BACK: return Key::Escape;  // the phone's back button
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_RETURN: return Key::Enter;
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    default: return Key::Unknown;
+        case SDLK_ESCAPE: return Key::Escape;
+        case SDLK_AC_BACK: return Key::Escape;  // the phone's back button
+        case SDLK_SPACE: return Key::Space;
+        case SDLK_RETURN: return Key::Enter;
+        case SDLK_KP_ENTER: return Key::Enter;
+        case SDLK_BACKSPACE: return Key::Backspace;
+        case SDLK_TAB: return Key::Tab;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        default: return Key::Unknown;
     }
 }
 
@@ -52,10 +52,10 @@ void WindowInput::key(Input& input, int sdlKeycode, bool down, bool repeat) {
 void WindowInput::mouseButton(Input& input, int sdlButton, bool down, float x, float y) {
     int button = -1;
     switch (sdlButton) {
-    case 1: button = 0; break;
-    case 3: button = 1; break;
-    case 2: button = 2; break;
-    default: return;
+        case 1: button = 0; break;
+        case 3: button = 1; break;
+        case 2: button = 2; break;
+        default: return;
     }
     const Vec2 p = toCanvas(x, y);
     if (down) input.pointerDown(button, p);

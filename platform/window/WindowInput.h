@@ -35,7 +35,7 @@ public:
 private:
     WindowSize size_{1280, 720};
     bool tapKeysHeld_[2] = {false, false};  // Space, Enter
-    std::map<std::int64_t, int> fingers_;    // SDL finger id -> the game's touch id
+    std::map<std::int64_t, int> fingers_;   // SDL finger id -> the game's touch id
 };
 
 }  // namespace platform

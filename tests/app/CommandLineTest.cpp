@@ -1,18 +1,18 @@
 // The command line as parsed, and the executable's answers to it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -25,10 +25,10 @@ namespace {
 using app::parseCommandLine;
 
 TEST(CommandLine, GoodFlagsAreRead) {
-    auto r = parseCommandLine({"--headless", "--script", "-", "--data-dir=/tmp/x", "--seed", "42", "--frames", "10",
-                               "--backend", "http://127.0.0.1:8080", "--ads", "nofill", "--screenshot", "s.png",
-                               "--push", "unavailable"},
-                              false);
+    auto r = parseCommandLine(
+        {"--headless", "--script", "-", "--data-dir=/tmp/x", "--seed", "42", "--frames", "10", "--backend",
+         "http://127.0.0.1:8080", "--ads", "nofill", "--screenshot", "s.png", "--push", "unavailable"},
+        false);
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -36,9 +36,10 @@ TEST(CommandLine, GoodFlagsAreRead) {
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.frames, 10);
-    EXPECT_EQ(o.settings, (std::vector<std::pair<std::string, std::string>>{
-                              {"backend", "http://127.0.0.1:8080"}, {"ads", "nofill"}, {"screenshot", "s.png"},
-                              {"push", "unavailable"}}));
+    EXPECT_EQ(o.settings, (std::vector<std::pair<std::string, std::string>>{{"backend", "http://127.0.0.1:8080"},
+                                                                            {"ads", "nofill"},
+                                                                            {"screenshot", "s.png"},
+                                                                            {"push", "unavailable"}}));
     EXPECT_TRUE(parseCommandLine({"--backend", ""}, false).ok());  // empty: offline
     auto w = parseCommandLine({"--window", "1000x1000", "--fullscreen"}, true);
     ASSERT_TRUE(w.ok()) << w.error;
@@ -98,7 +99,8 @@ TEST(AppRun, SetsUpTheDataFolderLogAndSettingsThenRunsTheFramesAsked) {
     EXPECT_EQ(frames, 25);
     EXPECT_EQ(platform::Settings::get("ads"), "silent");
     EXPECT_TRUE(std::filesystem::exists(dir / "spike-rally.log"));
-    EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_EQ(std::filesystem::status(dir).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 
     std::ostringstream out2, err2;
     EXPECT_EQ(app::runMain({"--script", (dir / "missing.txt").string()}, {}, out2, err2), 2);
@@ -137,10 +139,8 @@ TEST(AppRun, ChoosesTheWindowOnlyWhenOneIsBuiltAndCanBeShown) {
         ASSERT_EQ(app::runMain(args, std::move(co), out, err), 0) << err.str();
         EXPECT_EQ(loopRan, c.windowed);
         EXPECT_EQ(platform::Settings::has("headless"), !c.windowed);
-        if (c.windowed)
-            EXPECT_EQ(platform::Settings::get("audio"), c.flags.empty() ? "device" : "capture");
-        else
-            EXPECT_FALSE(platform::Settings::has("audio"));
+        if (c.windowed) EXPECT_EQ(platform::Settings::get("audio"), c.flags.empty() ? "device" : "capture");
+        else EXPECT_FALSE(platform::Settings::has("audio"));
     }
     platform::Settings::clear();
     std::filesystem::remove_all(dir);
@@ -157,8 +157,8 @@ TEST(AppRun, AStopSignalEndsAScriptBetweenFramesOrLinesAndTheGameStillShutsDown)
         int framesRun;
     };
     const Case cases[] = {
-        {SIGTERM, "SIGTERM", 3, "wait 10\nexpect state.frame == 600\n", 3},    // inside a long wait
-        {SIGINT, "SIGINT", 2, "frames 2\nexpect state.frame == 99\n", 2},      // at a line's end
+        {SIGTERM, "SIGTERM", 3, "wait 10\nexpect state.frame == 600\n", 3},  // inside a long wait
+        {SIGINT, "SIGINT", 2, "frames 2\nexpect state.frame == 99\n", 2},    // at a line's end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,8 +173,8 @@ TEST(AppRun, AStopSignalEndsAScriptBetweenFramesOrLinesAndTheGameStillShutsDown)
         };
         co.game.shutdown = [&] { events.push_back("shutdown"); };
         std::ostringstream out, err;
-        const int status = app::runMain({"--headless", "--data-dir", dir.string(), "--script", (dir / "s.txt").string()},
-                                        std::move(co), out, err);
+        const int status = app::runMain(
+            {"--headless", "--data-dir", dir.string(), "--script", (dir / "s.txt").string()}, std::move(co), out, err);
         EXPECT_EQ(status, 1) << "a script cut short has not passed";
         EXPECT_EQ(frames, c.framesRun);
         EXPECT_EQ(events, std::vector<std::string>{"shutdown"}) << "the game's own shutdown (and save) ran";
@@ -235,8 +235,8 @@ TEST(Executable, SigtermWhileAScriptWaitsForItsNextLineSavesTheGame) {
     for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
     const std::string exe = std::string(SPIKE_BINARY_DIR) + "/app/spike-rally";
     const std::string dataDir = dir.string();
-    std::vector<const char*> argv = {exe.c_str(), "--headless", "--seed", "1", "--data-dir", dataDir.c_str(),
-                                     "--script", "-", nullptr};
+    std::vector<const char*> argv = {exe.c_str(),     "--headless", "--seed", "1",    "--data-dir",
+                                     dataDir.c_str(), "--script",   "-",      nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -251,7 +251,8 @@ TEST(Executable, SigtermWhileAScriptWaitsForItsNextLineSavesTheGame) {
     ASSERT_NE(out, nullptr);
     std::array<char, 4096> line{};
     std::string answer;
-    while (std::fgets(line.data(), line.size(), out) && (answer = line.data()) != "true\n") {}
+    while (std::fgets(line.data(), line.size(), out) && (answer = line.data()) != "true\n") {
+    }
     EXPECT_EQ(answer, "true\n");
     ::kill(pid, SIGTERM);
     // A guard, not a timing check: a run that ignores the signal would wait for input forever.

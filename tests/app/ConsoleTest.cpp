@@ -37,14 +37,15 @@ public:
     std::string later;  // logged in the next update
     void slowDown(double scale) { platform::Time::setTimeScale(static_cast<float>(scale)); }
     const platform::MethodTable& methods() const override {
-        static const platform::MethodTable table(Component::methods(), {
-            platform::method("add", &Probe::add),
-            platform::method("rename", &Probe::rename),
-            platform::method("quitGame", &Probe::quitGame),
-            platform::method("slowDown", &Probe::slowDown),
-            platform::method("say", &Probe::say),
-            platform::method("sayLater", &Probe::sayLater),
-        });
+        static const platform::MethodTable table(Component::methods(),
+                                                 {
+                                                     platform::method("add", &Probe::add),
+                                                     platform::method("rename", &Probe::rename),
+                                                     platform::method("quitGame", &Probe::quitGame),
+                                                     platform::method("slowDown", &Probe::slowDown),
+                                                     platform::method("say", &Probe::say),
+                                                     platform::method("sayLater", &Probe::sayLater),
+                                                 });
         return table;
     }
 };
@@ -57,7 +58,7 @@ Journal g_journal;
 
 // What the fake game's services register with the console, once per process as real ones do.
 std::string g_setPath, g_setValue;
-int g_pauses = 0;          // pauses the real-time condition was given
+int g_pauses = 0;           // pauses the real-time condition was given
 int g_doneAfterPauses = 0;  // it holds once it had this many (a negative count: never)
 std::vector<std::string> g_commandArgs;
 int g_readyAtFrame = 0;
@@ -73,13 +74,16 @@ void registerFakeServices() {
     platform::Automation::addDumpSection("apptest", [] { return std::string(R"({"obj":{"a":{"y":2},"b":3}})"); });
     platform::Automation::addDumpSection("state", [] { return std::string(R"({"UserData":{"m_coins":200}})"); });
     platform::Automation::addDumpSection("broken", [] { return std::string("not json"); });
-    platform::Automation::addCondition("ready", "ready", [](const platform::Automation::Args& args, std::string& error) {
-        if (!args.empty()) error = "ready takes no arguments";
-        return platform::Time::frameCount() >= g_readyAtFrame;
-    });
+    platform::Automation::addCondition("ready", "ready",
+                                       [](const platform::Automation::Args& args, std::string& error) {
+                                           if (!args.empty()) error = "ready takes no arguments";
+                                           return platform::Time::frameCount() >= g_readyAtFrame;
+                                       });
     platform::Automation::addRealTimeCondition(
         "settled", "until settled SECONDS",
-        [](const platform::Automation::Args&, std::string&) { return g_doneAfterPauses >= 0 && g_pauses >= g_doneAfterPauses; },
+        [](const platform::Automation::Args&, std::string&) {
+            return g_doneAfterPauses >= 0 && g_pauses >= g_doneAfterPauses;
+        },
         [](double seconds) {
             EXPECT_GT(seconds, 0.0);
             EXPECT_LE(seconds, 1.0 / 60 + 1e-9);
@@ -141,8 +145,10 @@ TEST(ConsoleWords, SplitsQuotesEscapesAndComments) {
         {"  frames   3  ", {{"frames", false}, {"3", false}}},
         {"# a comment only", {}},
         {"tap 1 2 # trailing comment", {{"tap", false}, {"1", false}, {"2", false}}},
-        {"expect screen has \"LEAGUE : SF\"", {{"expect", false}, {"screen", false}, {"has", false}, {"LEAGUE : SF", true}}},
-        {"call A.b \"say \\\"hi\\\" \\\\ # not a comment\"", {{"call", false}, {"A.b", false}, {"say \"hi\" \\ # not a comment", true}}},
+        {"expect screen has \"LEAGUE : SF\"",
+         {{"expect", false}, {"screen", false}, {"has", false}, {"LEAGUE : SF", true}}},
+        {"call A.b \"say \\\"hi\\\" \\\\ # not a comment\"",
+         {{"call", false}, {"A.b", false}, {"say \"hi\" \\ # not a comment", true}}},
         {"call A.b \"\" 12", {{"call", false}, {"A.b", false}, {"", true}, {"12", false}}},
         {"\tdump\tstate\r", {{"dump", false}, {"state", false}}},
     };
@@ -188,7 +194,9 @@ TEST_F(ConsoleTest, BadLinesNameTheirLineCountAsFailedAndTheScriptGoesOn) {
 }
 
 TEST_F(ConsoleTest, ACleanScriptExitsZeroAndQuitStopsReading) {
-    std::istringstream script("\xEF\xBB\xBF" "frames 1\r\nexpect state.frame == 1\nquit\nnonsense\n");
+    std::istringstream script(
+        "\xEF\xBB\xBF"
+        "frames 1\r\nexpect state.frame == 1\nquit\nnonsense\n");
     EXPECT_EQ(console.run(script), 0);
     EXPECT_TRUE(err.str().empty()) << err.str();
     EXPECT_NE(out.str().find("1 passed, 0 failed"), std::string::npos);
@@ -199,8 +207,13 @@ TEST_F(ConsoleTest, WaitAndFramesAdvanceWholeUnscaledFrames) {
         std::string line;
         int frames;
     };
-    for (const Case& c : std::vector<Case>{{"frames 0", 0}, {"frames 7", 7}, {"wait 1", 60}, {"wait 0.5", 30},
-                                           {"wait 0.01", 1}, {"wait 0", 0}, {"wait 0.1", 6}}) {
+    for (const Case& c : std::vector<Case>{{"frames 0", 0},
+                                           {"frames 7", 7},
+                                           {"wait 1", 60},
+                                           {"wait 0.5", 30},
+                                           {"wait 0.01", 1},
+                                           {"wait 0", 0},
+                                           {"wait 0.1", 6}}) {
         int before = frame();
         ASSERT_TRUE(run({c.line})) << c.line << ": " << err.str();
         EXPECT_EQ(frame() - before, c.frames) << c.line;
@@ -303,23 +316,23 @@ TEST_F(ConsoleTest, ExpectOperatorsOnDumpedValues) {
         {"expect apptest.b == true", true},
         {"expect apptest.none == null", true},
         {"expect apptest has \"LEAGUE : SF\"", true},
-        {"expect apptest has \"deep\"", true},   // inside an array inside an object
-        {"expect apptest has \"obj\"", false},   // keys are not texts
+        {"expect apptest has \"deep\"", true},  // inside an array inside an object
+        {"expect apptest has \"obj\"", false},  // keys are not texts
         {"expect apptest lacks \"Cup\"", true},
         {"expect apptest.list lacks \"deep\"", false},
-        {"expect apptest haskey \"obj\"", true},      // keys have their own form
+        {"expect apptest haskey \"obj\"", true},  // keys have their own form
         {"expect apptest lackskey \"obj\"", false},
-        {"expect apptest haskey \"a\"", false},       // only the object's own keys
+        {"expect apptest haskey \"a\"", false},  // only the object's own keys
         {"expect apptest.obj haskey a", true},
         {"expect apptest lackskey \"LEAGUE : SF\"", true},  // a value is not a key
-        {"expect apptest lackskey \"ob\"", true},     // the whole name, not a part of it
-        {"expect apptest.s haskey \"x\"", false},     // a text has no keys
+        {"expect apptest lackskey \"ob\"", true},           // the whole name, not a part of it
+        {"expect apptest.s haskey \"x\"", false},           // a text has no keys
         {"expect apptest.list.1.t == \"deep text\"", true},
         {"expect apptest.list.0 == 1", true},
-        {"expect apptest.obj.a.x == 1", true},   // sections merge key by key
+        {"expect apptest.obj.a.x == 1", true},  // sections merge key by key
         {"expect apptest.obj.a.y == 2", true},
         {"expect apptest.obj.b == 3", true},
-        {"expect apptest.s > 1", false},         // ordering needs numbers
+        {"expect apptest.s > 1", false},  // ordering needs numbers
         {"expect apptest.missing == 1", false},
         {"expect apptest.list.5 == 1", false},
         {"expect apptest.n.deeper == 1", false},
@@ -384,7 +397,7 @@ TEST_F(ConsoleTest, RestartStartsAFreshEngineWithTheGameInstalledAgain) {
     EXPECT_EQ(g_journal.events, (std::vector<std::string>{"install", "shutdown", "hook", "install"}));
     EXPECT_EQ(frame(), 0);
     EXPECT_EQ(runtime.engine().findObjectsOfType<Probe>().size(), 1u);
-    EXPECT_EQ(probe().lastName, "");  // the new instance, not the old one
+    EXPECT_EQ(probe().lastName, "");        // the new instance, not the old one
     ASSERT_TRUE(run({"tap", "frames 1"}));  // input belongs to the new engine
     EXPECT_EQ(probe().seen, (std::vector<std::string>{"1:down@640,360"}));
     EXPECT_FALSE(run({"restart now"}));
@@ -392,8 +405,8 @@ TEST_F(ConsoleTest, RestartStartsAFreshEngineWithTheGameInstalledAgain) {
 
 TEST(Runtime, AGameThatThrowsWhileStartingIsLoggedAndTheEngineStillRuns) {
     platform::LogCapture log;
-    Runtime runtime({[](platform::Engine&) { throw std::runtime_error("no court"); },
-                     [] { throw std::runtime_error("no exit"); }});
+    Runtime runtime(
+        {[](platform::Engine&) { throw std::runtime_error("no court"); }, [] { throw std::runtime_error("no exit"); }});
     runtime.start();
     ASSERT_TRUE(runtime.running());
     runtime.frame();
@@ -414,7 +427,8 @@ TEST_F(ConsoleTest, FaultsInTheLogFailTheScriptUnlessItDeclaresThem) {
     const std::vector<Case> cases = {
         {"undeclared", "call Probe.say \"Resource not found: Texture/X (Sprite)\"\n", 0, 1,
          "line 1: a fault in the log: Resource not found: Texture/X (Sprite)"},
-        {"declared before", "expect fault \"Texture/X\"\ncall Probe.say \"Resource not found: Texture/X (Sprite)\"\n", 1, 0, ""},
+        {"declared before", "expect fault \"Texture/X\"\ncall Probe.say \"Resource not found: Texture/X (Sprite)\"\n",
+         1, 0, ""},
         {"logged in a frame, declared after",
          "call Probe.sayLater \"Handler A.b is not an exposed method\"\nframes 1\nexpect fault A.b\n", 1, 0, ""},
         {"declared and never logged", "expect fault \"Texture/Y\"\nframes 1\n", 0, 1,
@@ -433,10 +447,8 @@ TEST_F(ConsoleTest, FaultsInTheLogFailTheScriptUnlessItDeclaresThem) {
         EXPECT_EQ(fresh.run(script), c.failed == 0 ? 0 : 1);
         EXPECT_EQ(fresh.passed(), c.passed);
         EXPECT_EQ(fresh.failed(), c.failed);
-        if (c.error.empty())
-            EXPECT_EQ(e.str(), "");
-        else
-            EXPECT_NE(e.str().find(c.error), std::string::npos) << e.str();
+        if (c.error.empty()) EXPECT_EQ(e.str(), "");
+        else EXPECT_NE(e.str().find(c.error), std::string::npos) << e.str();
     }
 
     // The app hands over the run's first log line, so what went wrong while starting counts too.
@@ -447,7 +459,8 @@ TEST_F(ConsoleTest, FaultsInTheLogFailTheScriptUnlessItDeclaresThem) {
     fresh.setLogStart(start);
     std::istringstream script("frames 1\n");
     EXPECT_EQ(fresh.run(script), 1);
-    EXPECT_NE(e.str().find("start-up: a fault in the log: Resource not found: Prefab/Boot"), std::string::npos) << e.str();
+    EXPECT_NE(e.str().find("start-up: a fault in the log: Resource not found: Prefab/Boot"), std::string::npos)
+        << e.str();
 }
 
 TEST_F(ConsoleTest, TheGameQuittingEndsTheScript) {

@@ -31,10 +31,10 @@ TEST(AutoplaySkill, NamesAndNumbersGiveReactionAndSpread) {
         bool ok;
         float reaction, spread;
     } cases[] = {
-        {"average", true, 0.2f, 0.06f}, {"0.5", true, 0.2f, 0.06f}, {"0", true, 0.35f, 0.12f},
-        {"1", true, 0.05f, 0.0f},       {"perfect", true, 0.05f, 0.0f},
-        {"1.5", false, 0, 0},           {"-0.1", false, 0, 0},       {"fast", false, 0, 0},
-        {"", false, 0, 0},              {"0.5s", false, 0, 0},       {"nan", false, 0, 0},
+        {"average", true, 0.2f, 0.06f}, {"0.5", true, 0.2f, 0.06f},     {"0", true, 0.35f, 0.12f},
+        {"1", true, 0.05f, 0.0f},       {"perfect", true, 0.05f, 0.0f}, {"1.5", false, 0, 0},
+        {"-0.1", false, 0, 0},          {"fast", false, 0, 0},          {"", false, 0, 0},
+        {"0.5s", false, 0, 0},          {"nan", false, 0, 0},
     };
     for (const Case& c : cases) {
         const auto s = autoplay::parseSkill(c.text);

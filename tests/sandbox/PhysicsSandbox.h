@@ -1,6 +1,6 @@
 // A small physics scene for tests, benchmarks and pictures (not game code): a floor, a net across
-// the middle, four walls round the floor (colliders only), a bouncing ball, a capsule that jumps, and a trigger box that counts
-// what passes through it. Built into the current engine's active scene.
+// the middle, four walls round the floor (colliders only), a bouncing ball, a capsule that jumps, and a trigger box
+// that counts what passes through it. Built into the current engine's active scene.
 #pragma once
 
 #include <vector>

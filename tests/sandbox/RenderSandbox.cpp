@@ -82,7 +82,8 @@ void buildRenderSandbox(Engine& engine, bool still) {
                             RenderSandboxLook::ball);
     GameObject* player = mesh(engine, "Player", MeshKind::Capsule, {3, 1, 0}, {1, 1, 1}, RenderSandboxLook::capsule);
     mesh(engine, "Post", MeshKind::Cylinder, {0, 1, 3.2f}, {0.2f, 1, 0.2f}, Color::hex(0x404040));
-    GameObject* trigger = mesh(engine, "Trigger", MeshKind::Box, {-4, 1, 2}, {1.5f, 2, 1.5f}, Color(0.9f, 0.9f, 0.2f, 0.35f));
+    GameObject* trigger = mesh(engine, "Trigger", MeshKind::Box, {-4, 1, 2}, {1.5f, 2, 1.5f},
+                               Color(0.9f, 0.9f, 0.2f, 0.35f));
     (void)trigger;
     if (!still) {
         ball->addComponent<Bouncer>();

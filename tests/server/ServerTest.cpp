@@ -49,8 +49,7 @@ struct ServerTest : ::testing::Test {
         return j;
     }
     json registerDevice(const std::string& mobileId, int gameId = 23003) {
-        return callJson("/api/user/create/auto",
-                        "game_id=" + std::to_string(gameId) + "&mobile_id=" + mobileId);
+        return callJson("/api/user/create/auto", "game_id=" + std::to_string(gameId) + "&mobile_id=" + mobileId);
     }
     /// Rows of the users table, read from the file once the server has stopped.
     std::vector<std::pair<std::string, long long>> storedUsers() {
@@ -59,11 +58,9 @@ struct ServerTest : ::testing::Test {
         std::string file = (data.path() / "spike-rally-server.db").string();
         EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT mobile_id, total_game_played FROM users ORDER BY id", -1, &s,
-                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT mobile_id, total_game_played FROM users ORDER BY id", -1, &s, nullptr);
         while (s && sqlite3_step(s) == SQLITE_ROW)
-            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                              sqlite3_column_int64(s, 1));
+            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), sqlite3_column_int64(s, 1));
         sqlite3_finalize(s);
         sqlite3_close(db);
         return rows;
@@ -74,8 +71,7 @@ struct ServerTest : ::testing::Test {
 int runServer(std::vector<std::string> args) {
     args.insert(args.begin(), ServerProcess::executable());
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
@@ -108,21 +104,19 @@ TEST_F(ServerTest, ADeviceIsRegisteredOnceAndToldTheCurrentVersion) {
     EXPECT_EQ(first["statusCode"], 200);
     EXPECT_EQ(first["version"], "2.0.1");
     const json& user = first["data"]["user"];
-    for (const char* key : {"id", "name", "email", "created_at", "updated_at", "fcm_token",
-                            "mobile_id", "total_game_played"})
+    for (const char* key :
+         {"id", "name", "email", "created_at", "updated_at", "fcm_token", "mobile_id", "total_game_played"})
         EXPECT_TRUE(user.contains(key)) << key;
     EXPECT_TRUE(user["fcm_token"].is_null());
     EXPECT_EQ(user["mobile_id"], "dev one");
     EXPECT_EQ(user["total_game_played"], "0");
-    EXPECT_TRUE(user["name"].is_string() && user["email"].is_string() &&
-                user["created_at"].is_string());
+    EXPECT_TRUE(user["name"].is_string() && user["email"].is_string() && user["created_at"].is_string());
 
     json again = registerDevice("dev%20one");
     EXPECT_EQ(again["message"], "User found");
     EXPECT_EQ(again["data"]["user"]["id"], user["id"]);
     EXPECT_NE(registerDevice("dev%20two")["data"]["user"]["id"], user["id"]);
-    EXPECT_NE(registerDevice("dev%20one", 7)["data"]["user"]["id"], user["id"])
-        << "another game's device is its own";
+    EXPECT_NE(registerDevice("dev%20one", 7)["data"]["user"]["id"], user["id"]) << "another game's device is its own";
     EXPECT_EQ(server.stop(), 0);
     EXPECT_EQ(storedUsers().size(), 3u);
 }
@@ -130,14 +124,9 @@ TEST_F(ServerTest, ADeviceIsRegisteredOnceAndToldTheCurrentVersion) {
 TEST_F(ServerTest, PlaysAndTokensSurviveARestart) {
     start();
     registerDevice("abc");
-    EXPECT_EQ(
-        callJson("/api/add/game/play", "game_id=23003&mobile_id=abc")["data"]["total_game_played"],
-        "1");
-    EXPECT_EQ(
-        callJson("/api/add/game/play", "game_id=23003&mobile_id=abc")["data"]["total_game_played"],
-        "2");
-    json saved =
-        callJson("/api/add/token/fcm", "game_id=23003&mobile_id=abc&fcm_token=tok%3AAPA91b_x-y");
+    EXPECT_EQ(callJson("/api/add/game/play", "game_id=23003&mobile_id=abc")["data"]["total_game_played"], "1");
+    EXPECT_EQ(callJson("/api/add/game/play", "game_id=23003&mobile_id=abc")["data"]["total_game_played"], "2");
+    json saved = callJson("/api/add/token/fcm", "game_id=23003&mobile_id=abc&fcm_token=tok%3AAPA91b_x-y");
     EXPECT_EQ(saved["error"], false);
     EXPECT_EQ(saved["statusCode"], 200);
     EXPECT_EQ(server.stop(SIGINT), 0) << "Ctrl-C is a clean stop too";
@@ -189,8 +178,7 @@ TEST_F(ServerTest, BadRequestsAreAnsweredWithJsonErrors) {
         EXPECT_EQ(j["statusCode"], c.status);
         EXPECT_FALSE(j["message"].get<std::string>().empty());
     }
-    HttpReply getReply =
-        http.get(server.baseUrl() + "/api/user/create/auto?game_id=23003&mobile_id=a");
+    HttpReply getReply = http.get(server.baseUrl() + "/api/user/create/auto?game_id=23003&mobile_id=a");
     EXPECT_EQ(getReply.status, 404);
     EXPECT_EQ(json::parse(getReply.body, nullptr, false)["error"], true);
     EXPECT_EQ(server.stop(), 0);
@@ -209,31 +197,25 @@ TEST_F(ServerTest, ConcurrentRegistrationsStoreEachDeviceOnce) {
         threads.emplace_back([&, c] {
             HttpClient client;
             std::vector<int> order(kDevices);
-            for (int i = 0; i < kDevices; ++i)
-                order[static_cast<std::size_t>(i)] = i;
+            for (int i = 0; i < kDevices; ++i) order[static_cast<std::size_t>(i)] = i;
             std::shuffle(order.begin(), order.end(), std::mt19937(static_cast<unsigned>(c)));
             for (int d : order) {
                 std::string id = "device-" + std::to_string(d);
-                HttpReply r = client.post(server.baseUrl() + "/api/user/create/auto",
-                                          "game_id=23003&mobile_id=" + id);
+                HttpReply r = client.post(server.baseUrl() + "/api/user/create/auto", "game_id=23003&mobile_id=" + id);
                 json j = json::parse(r.body, nullptr, false);
                 if (r.status != 200 || !j.is_object()) {
                     ++failures[static_cast<std::size_t>(c)];
                     continue;
                 }
                 seen[static_cast<std::size_t>(c)][id] = j["data"]["user"]["id"].get<long long>();
-                if (d % 4 == 0)
-                    client.post(server.baseUrl() + "/api/add/game/play",
-                                "game_id=23003&mobile_id=" + id);
+                if (d % 4 == 0) client.post(server.baseUrl() + "/api/add/game/play", "game_id=23003&mobile_id=" + id);
             }
         });
     }
-    for (auto& t : threads)
-        t.join();
+    for (auto& t : threads) t.join();
     for (int c = 0; c < kClients; ++c) {
         EXPECT_EQ(failures[static_cast<std::size_t>(c)], 0);
-        EXPECT_EQ(seen[static_cast<std::size_t>(c)], seen[0])
-            << "every client was told the same user for each device";
+        EXPECT_EQ(seen[static_cast<std::size_t>(c)], seen[0]) << "every client was told the same user for each device";
     }
     EXPECT_EQ(server.stop(), 0);
     auto rows = storedUsers();
@@ -255,9 +237,7 @@ TEST_F(ServerTest, TheCommandLineSaysWhatIsWrong) {
     EXPECT_EQ(runServer({"--game-version"}), 2);
     EXPECT_EQ(runServer({"--frobnicate"}), 2);
     start();
-    EXPECT_EQ(runServer({"--port", std::to_string(server.port()), "--data-dir",
-                         (data.path() / "other").string()}),
-              1)
+    EXPECT_EQ(runServer({"--port", std::to_string(server.port()), "--data-dir", (data.path() / "other").string()}), 1)
         << "a port in use is a clear failure";
     EXPECT_EQ(server.stop(), 0);
 }

@@ -21,9 +21,7 @@ HttpClient::HttpClient() {
     easy_ = curl_easy_init();
 }
 
-HttpClient::~HttpClient() {
-    curl_easy_cleanup(static_cast<CURL*>(easy_));
-}
+HttpClient::~HttpClient() { curl_easy_cleanup(static_cast<CURL*>(easy_)); }
 
 HttpReply HttpClient::perform(const std::string& url) {
     CURL* e = static_cast<CURL*>(easy_);
@@ -46,8 +44,7 @@ HttpReply HttpClient::perform(const std::string& url) {
     return r;
 }
 
-HttpReply HttpClient::post(const std::string& url, const std::string& body,
-                           const std::string& contentType) {
+HttpReply HttpClient::post(const std::string& url, const std::string& body, const std::string& contentType) {
     CURL* e = static_cast<CURL*>(easy_);
     std::string header = "Content-Type: " + contentType;
     curl_slist* headers = curl_slist_append(nullptr, header.c_str());

@@ -15,8 +15,7 @@ namespace testsupport {
 namespace {
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -37,12 +36,10 @@ std::string RawHttpServer::Request::header(const std::string& name) const {
     std::size_t start = head.find("\r\n");
     while (start != std::string::npos && start + 2 < head.size()) {
         std::size_t end = head.find("\r\n", start + 2);
-        std::string line =
-            head.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2);
+        std::string line = head.substr(start + 2, end == std::string::npos ? std::string::npos : end - start - 2);
         if (lower(line).rfind(want, 0) == 0) {
             std::string v = line.substr(want.size());
-            while (!v.empty() && v.front() == ' ')
-                v.erase(0, 1);
+            while (!v.empty() && v.front() == ' ') v.erase(0, 1);
             return v;
         }
         start = end;
@@ -50,9 +47,8 @@ std::string RawHttpServer::Request::header(const std::string& name) const {
     return {};
 }
 
-std::string RawHttpServer::reply(int status, const std::string& reason,
-                                 const std::string& contentType, const std::string& body,
-                                 const std::string& extraHeaders) {
+std::string RawHttpServer::reply(int status, const std::string& reason, const std::string& contentType,
+                                 const std::string& body, const std::string& extraHeaders) {
     std::string r = "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\n";
     if (!contentType.empty()) r += "Content-Type: " + contentType + "\r\n";
     r += extraHeaders;
@@ -69,8 +65,7 @@ RawHttpServer::RawHttpServer(Responder responder) : responder_(std::move(respond
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
     socklen_t len = sizeof a;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(listen_, 64) != 0 ||
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 64) != 0 ||
         ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
         if (listen_ >= 0) ::close(listen_);
         listen_ = -1;
@@ -100,8 +95,7 @@ void RawHttpServer::run() {
     std::vector<Client> clients;
     while (!stop_) {
         std::vector<pollfd> fds{{listen_, POLLIN, 0}};
-        for (const Client& c : clients)
-            fds.push_back({c.fd, POLLIN, 0});
+        for (const Client& c : clients) fds.push_back({c.fd, POLLIN, 0});
         if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
         if (fds[0].revents & POLLIN) {
             int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -145,12 +139,10 @@ void RawHttpServer::run() {
                 c.fd = -1;
             }
         }
-        clients.erase(std::remove_if(clients.begin(), clients.end(),
-                                     [](const Client& c) { return c.fd < 0; }),
+        clients.erase(std::remove_if(clients.begin(), clients.end(), [](const Client& c) { return c.fd < 0; }),
                       clients.end());
     }
-    for (const Client& c : clients)
-        ::close(c.fd);
+    for (const Client& c : clients) ::close(c.fd);
 }
 
 }  // namespace testsupport

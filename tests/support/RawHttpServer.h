@@ -32,9 +32,7 @@ public:
     RawHttpServer& operator=(const RawHttpServer&) = delete;
 
     int port() const { return port_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     /// Requests received so far, whole ones only.
     std::vector<Request> requests() const;
     /// Connections accepted so far.

@@ -20,16 +20,12 @@ ServerProcess::~ServerProcess() {
     if (running()) stop();
 }
 
-std::string ServerProcess::executable() {
-    return SPIKE_SERVER_EXE;
-}
+std::string ServerProcess::executable() { return SPIKE_SERVER_EXE; }
 
-std::string ServerProcess::baseUrl() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
-}
+std::string ServerProcess::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-bool ServerProcess::start(const std::filesystem::path& dataDir,
-                          const std::vector<std::string>& extraArgs, std::string& error) {
+bool ServerProcess::start(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs,
+                          std::string& error) {
     if (running()) stop();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -40,8 +36,7 @@ bool ServerProcess::start(const std::filesystem::path& dataDir,
                                      "127.0.0.1",  "--quiet", "--data-dir", dataDir.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
@@ -63,8 +58,7 @@ bool ServerProcess::start(const std::filesystem::path& dataDir,
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (line.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             error = "the server did not say where it listens within 10 s";
             stop();
@@ -75,8 +69,7 @@ bool ServerProcess::start(const std::filesystem::path& dataDir,
         char buf[256];
         ssize_t n = read(out_, buf, sizeof buf);
         if (n <= 0) {
-            error =
-                "the server ended before it listened (exit status " + std::to_string(stop()) + ")";
+            error = "the server ended before it listened (exit status " + std::to_string(stop()) + ")";
             return false;
         }
         line.append(buf, static_cast<std::size_t>(n));

@@ -22,8 +22,7 @@ public:
     /// Starts the server on 127.0.0.1, port 0, with its data in `dataDir` and `extraArgs` after
     /// that, and waits for its "listening on" line (up to 10 s; a start that takes longer is a
     /// failure). False with the reason in `error`.
-    bool start(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs,
-               std::string& error);
+    bool start(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs, std::string& error);
     /// Sends `signal` (SIGTERM unless told), then waits for the process; its exit status, or 128 +
     /// the signal that ended it (a server still running 10 s later is killed).
     int stop(int signal = 15);

@@ -106,10 +106,10 @@ void SandboxView::countdownEnd() { status->setText("TIME UP"); }
 
 const MethodTable& SandboxView::methods() const {
     static const MethodTable table(Component::methods(), {
-        method("playEf", &SandboxView::playEf),
-        method("clickStart", &SandboxView::clickStart),
-        method("countdownEnd", &SandboxView::countdownEnd),
-    });
+                                                             method("playEf", &SandboxView::playEf),
+                                                             method("clickStart", &SandboxView::clickStart),
+                                                             method("countdownEnd", &SandboxView::countdownEnd),
+                                                         });
     return table;
 }
 
@@ -123,14 +123,16 @@ SandboxView* buildUiSandbox() {
         screen->addComponent<UiRect>()->stretch();
         view = screen->addComponent<SandboxView>();
         screen->getComponent<UiRect>()->setView("SandboxView");
-        imageUnder(*screen, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720}, Color::hex(0x1d3557))->setRaycastTarget(false);
+        imageUnder(*screen, "Backdrop", {0.5f, 0.5f}, {0, 0}, {1280, 720}, Color::hex(0x1d3557))
+            ->setRaycastTarget(false);
 
         // Left: the sliding panel with the start button and a status line.
         Image* panel = imageUnder(*screen, "Panel", {0, 0.5f}, {kPanelX, 0}, {400, 560}, Color::hex(0x457b9d, 0.9f));
         view->panel = panel->getComponent<UiRect>();
         textUnder(panel->gameObject(), "Title", {0, 220}, {380, 60}, "UI SANDBOX", 36);
         view->status = textUnder(panel->gameObject(), "Status", {0, 140}, {380, 40}, "READY", 24);
-        Image* startImg = imageUnder(panel->gameObject(), "Start", {0.5f, 0.5f}, {0, 40}, {240, 80}, Color::hex(0xe63946));
+        Image* startImg = imageUnder(panel->gameObject(), "Start", {0.5f, 0.5f}, {0, 40}, {240, 80},
+                                     Color::hex(0xe63946));
         view->start = startImg->gameObject().addComponent<Button>();
         view->start->setOnClick(*view, "clickStart");
         textUnder(startImg->gameObject(), "Label", {0, 0}, {240, 80}, "START", 30)->setRaycastTarget(false);
@@ -157,8 +159,9 @@ SandboxView* buildUiSandbox() {
         content->setPivot({0, 0.5f});
         for (int i = 0; i < 4; ++i) {
             const char* names[] = {"Card0", "Card1", "Card2", "Card3"};
-            Image* card = imageUnder(content->gameObject(), names[i], {0, 0.5f}, {150.0f + 300.0f * static_cast<float>(i), 0},
-                                     {260, 180}, Color::hex(0xffb703 + 0x10 * static_cast<std::uint32_t>(i)));
+            Image* card = imageUnder(content->gameObject(), names[i], {0, 0.5f},
+                                     {150.0f + 300.0f * static_cast<float>(i), 0}, {260, 180},
+                                     Color::hex(0xffb703 + 0x10 * static_cast<std::uint32_t>(i)));
             textUnder(card->gameObject(), "Label", {0, 0}, {260, 180}, "PAGE " + std::to_string(i + 1), 28);
         }
         view->row = window->gameObject().addComponent<PagedRow>();

@@ -72,7 +72,7 @@ TEST_F(SandboxTest, TheButtonIsPressedThroughTheConsoleAndTheScreenDumpShowsIt) 
 
 TEST_F(SandboxTest, ThePagedRowTurnsOnePagePerDragAndNeverPastItsEnds) {
     seconds(1);
-    const float x = 1280 - 260;  // the row's centre
+    const float x = 1280 - 260;    // the row's centre
     dragRow({x, x + 40, x + 80});  // towards larger x on the first page: nothing to go back to
     seconds(0.5);
     EXPECT_EQ(view->row->page(), 0);

@@ -36,8 +36,7 @@ GameObject* uiNode(GameObject& parent, const char* name, Vec2 anchorMin, Vec2 an
     return go;
 }
 
-Text* label(GameObject& parent, const char* name, const std::string& content, float size, Vec2 at, Vec2 pos,
-            Vec2 box) {
+Text* label(GameObject& parent, const char* name, const std::string& content, float size, Vec2 at, Vec2 pos, Vec2 box) {
     auto* t = uiNode(parent, name, at, at, {0.5f, 0.5f}, pos, box)->addComponent<Text>();
     t->setText(content);
     t->setFontSize(size);
@@ -92,7 +91,8 @@ const MethodTable& AdOverlay::methods() const {
 AdNetwork::AdNetwork(Engine& engine) : engine_(engine) {
     registerAdsAutomation();
     // After the components' update, so an answer due this frame is seen by next frame's code.
-    hook_ = engine_.addHook(Phase::Update, [this] { frame(); }, 1000);
+    hook_ = engine_.addHook(
+        Phase::Update, [this] { frame(); }, 1000);
 }
 
 AdNetwork::~AdNetwork() { engine_.removeHook(hook_); }
@@ -186,14 +186,16 @@ void AdNetwork::paid(Event<const AdValue&>& event, AdFormat format) {
 void AdNetwork::loadBanner(const std::shared_ptr<BannerView>& banner, const AdRequest& request) {
     ++count(AdFormat::Banner).requested;
     const NetworkMode m = mode();
-    const std::string what = "banner load " + (banner->adUnitId().empty() ? std::string("(no unit)") : banner->adUnitId());
+    const std::string what = "banner load " +
+                             (banner->adUnitId().empty() ? std::string("(no unit)") : banner->adUnitId());
     if (m == NetworkMode::Silent) {
         ++count(AdFormat::Banner).unanswered;
         note(what + ": unanswered");
         return;
     }
     std::optional<AdError> error;
-    if (banner->adUnitId().empty()) error = AdError{AdError::InvalidRequest, "Invalid request: the ad unit id is empty."};
+    if (banner->adUnitId().empty())
+        error = AdError{AdError::InvalidRequest, "Invalid request: the ad unit id is empty."};
     else if (m == NetworkMode::NoFill) error = AdError{AdError::NoFill, "No fill."};
     std::weak_ptr<BannerView> weak = banner;
     post(kAnswerDelay, [this, weak, what, error] {
@@ -376,11 +378,16 @@ std::string AdNetwork::dumpJson() const {
     j["strip"] = {{"shown", bannerShown()}, {"unit", bannerUnit_}};
     for (int i = 0; i < kFormatCount; ++i) {
         const Counters& c = counters_[i];
-        j[formatName(static_cast<AdFormat>(i))] = {
-            {"requested", c.requested}, {"filled", c.filled}, {"failed", c.failed},
-            {"unanswered", c.unanswered}, {"shown", c.shown}, {"opened", c.opened},
-            {"failedToShow", c.failedToShow}, {"closed", c.closed}, {"rewards", c.rewards},
-            {"earned", c.earned}};
+        j[formatName(static_cast<AdFormat>(i))] = {{"requested", c.requested},
+                                                   {"filled", c.filled},
+                                                   {"failed", c.failed},
+                                                   {"unanswered", c.unanswered},
+                                                   {"shown", c.shown},
+                                                   {"opened", c.opened},
+                                                   {"failedToShow", c.failedToShow},
+                                                   {"closed", c.closed},
+                                                   {"rewards", c.rewards},
+                                                   {"earned", c.earned}};
     }
     j["history"] = history_;
     return j.dump();
@@ -412,8 +419,8 @@ void registerAdsAutomation() {
                 AppStateEventNotifier::notify(word == "foreground" ? AppState::Foreground : AppState::Background);
                 return {};
             }
-            return Automation::Result::fail(
-                "unknown word '" + word + "' (fill nofill failshow double silent close foreground background)");
+            return Automation::Result::fail("unknown word '" + word +
+                                            "' (fill nofill failshow double silent close foreground background)");
         });
     Automation::addDumpSection("ads", [] {
         if (AdNetwork* n = AdNetwork::get()) return n->dumpJson();

@@ -56,11 +56,11 @@ public:
 
 class AdNetwork {
 public:
-    static constexpr double kAnswerDelay = 0.5;   ///< device seconds until a load or init answers
-    static constexpr double kPlaySeconds = 5.0;   ///< device seconds a full-screen advert plays
+    static constexpr double kAnswerDelay = 0.5;      ///< device seconds until a load or init answers
+    static constexpr double kPlaySeconds = 5.0;      ///< device seconds a full-screen advert plays
     static constexpr int kOverlaySortOrder = 30000;  ///< above every game canvas
     static constexpr int kBannerSortOrder = 29000;
-    static constexpr float kBannerHeight = 50;    ///< reference pixels of the strip
+    static constexpr float kBannerHeight = 50;  ///< reference pixels of the strip
 
     explicit AdNetwork(Engine& engine);
     ~AdNetwork();
@@ -103,7 +103,8 @@ public:
     bool bannerShown() const;
 
     /// `dump ads`: {"mode","initialized","testDevices","pending","overlay":{"shown","format",
-    /// "remaining","takesInput"},"strip":{"shown","unit"} (the banner on screen),"<format>":{"requested","filled","failed",
+    /// "remaining","takesInput"},"strip":{"shown","unit"} (the banner on
+    /// screen),"<format>":{"requested","filled","failed",
     /// "unanswered","shown","opened","failedToShow","closed","rewards","earned"},"history":[...]}
     std::string dumpJson() const;
 

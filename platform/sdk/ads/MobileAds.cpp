@@ -20,7 +20,8 @@ void loadAs(AdFormat format, const std::string& unitId, const AdRequest& request
     AdNetwork* n = network("load");
     if (!n) return;
     n->loadFullScreen(
-        format, unitId, request, [unitId] { return std::static_pointer_cast<FullScreenAd>(std::make_shared<T>(unitId)); },
+        format, unitId, request,
+        [unitId] { return std::static_pointer_cast<FullScreenAd>(std::make_shared<T>(unitId)); },
         [onLoaded = std::move(onLoaded)](std::shared_ptr<FullScreenAd> ad, std::optional<AdError> error) {
             if (onLoaded) onLoaded(std::static_pointer_cast<T>(ad), std::move(error));
         });

@@ -28,8 +28,15 @@ const char* formatName(AdFormat format);
 std::string testUnitId(AdFormat format);
 
 struct AdError {
-    enum Code { Internal = 0, InvalidRequest = 1, Network = 2, NoFill = 3, AlreadyShown = 4, AnotherShowing = 5,
-                NotReady = 6 };
+    enum Code {
+        Internal = 0,
+        InvalidRequest = 1,
+        Network = 2,
+        NoFill = 3,
+        AlreadyShown = 4,
+        AnotherShowing = 5,
+        NotReady = 6
+    };
     int code = Internal;
     std::string message;
     std::string toString() const;

@@ -19,16 +19,11 @@ PushService* service(const char* what) {
 
 const char* statusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available:
-            return "Available";
-        case DependencyStatus::UnavailableDisabled:
-            return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid:
-            return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing:
-            return "UnavailableMissing";
-        case DependencyStatus::UnavailableOther:
-            return "UnavailableOther";
+        case DependencyStatus::Available: return "Available";
+        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
+        case DependencyStatus::UnavailableOther: return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -71,14 +66,12 @@ OwnedEvent<MessageReceivedEventArgs>* Messaging::messageReceived() {
     return s ? &s->messageReceived() : nullptr;
 }
 
-bool Messaging::onTokenReceived(const Object& owner,
-                                OwnedEvent<TokenReceivedEventArgs>::Handler handler) {
+bool Messaging::onTokenReceived(const Object& owner, OwnedEvent<TokenReceivedEventArgs>::Handler handler) {
     auto* e = tokenReceived();
     return e && e->attach(owner, std::move(handler));
 }
 
-bool Messaging::onMessageReceived(const Object& owner,
-                                  OwnedEvent<MessageReceivedEventArgs>::Handler handler) {
+bool Messaging::onMessageReceived(const Object& owner, OwnedEvent<MessageReceivedEventArgs>::Handler handler) {
     auto* e = messageReceived();
     return e && e->attach(owner, std::move(handler));
 }

@@ -63,17 +63,14 @@ public:
         return put(&owner, Ref<const Object>(&owner), true, std::move(handler));
     }
     /// Attaches a handler under a plain key, kept until detached.
-    bool attach(const void* key, Handler handler) {
-        return put(key, {}, false, std::move(handler));
-    }
+    bool attach(const void* key, Handler handler) { return put(key, {}, false, std::move(handler)); }
     bool detach(const void* key) {
         return std::erase_if(slots_, [key](const Slot& s) { return s.key == key; }) > 0;
     }
     /// Live handlers.
     std::size_t size() const {
         std::size_t n = 0;
-        for (const Slot& s : slots_)
-            n += s.live() ? 1 : 0;
+        for (const Slot& s : slots_) n += s.live() ? 1 : 0;
         return n;
     }
     /// Calls every live handler in the order attached; one that throws is logged and the others
@@ -137,10 +134,8 @@ public:
     static OwnedEvent<MessageReceivedEventArgs>* messageReceived();
     /// The same, in one call: attaches (or replaces) the owner's handler. False without an engine
     /// or when the owner already had one.
-    static bool onTokenReceived(const Object& owner,
-                                OwnedEvent<TokenReceivedEventArgs>::Handler handler);
-    static bool onMessageReceived(const Object& owner,
-                                  OwnedEvent<MessageReceivedEventArgs>::Handler handler);
+    static bool onTokenReceived(const Object& owner, OwnedEvent<TokenReceivedEventArgs>::Handler handler);
+    static bool onMessageReceived(const Object& owner, OwnedEvent<MessageReceivedEventArgs>::Handler handler);
     /// Subscribes the device to a topic ("/topics/name" or "name"); subscribing again is harmless.
     /// `done` (optional) hears later whether it worked: it fails while the SDK is not available and
     /// for a name outside [A-Za-z0-9-_.~%].

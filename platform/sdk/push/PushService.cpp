@@ -25,8 +25,7 @@ std::string fnvHex(std::string_view text, std::uint64_t h) {
     }
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out(16, '0');
-    for (int i = 15; i >= 0; --i, h >>= 4)
-        out[static_cast<std::size_t>(i)] = kHex[h & 0xF];
+    for (int i = 15; i >= 0; --i, h >>= 4) out[static_cast<std::size_t>(i)] = kHex[h & 0xF];
     return out;
 }
 
@@ -35,8 +34,8 @@ std::string topicPath(std::string_view topic) {
     std::string_view name = topic.substr(0, 8) == kTopicPrefix ? topic.substr(8) : topic;
     if (name.empty() || name.size() > 900) return {};
     for (char c : name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                  c == '-' || c == '_' || c == '.' || c == '~' || c == '%';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                  c == '.' || c == '~' || c == '%';
         if (!ok) return {};
     }
     return std::string(kTopicPrefix) + std::string(name);
@@ -53,12 +52,9 @@ std::optional<PushMode> parseMode(std::string_view word) {
 
 const char* modeName(PushMode mode) {
     switch (mode) {
-        case PushMode::Available:
-            return "available";
-        case PushMode::Unavailable:
-            return "unavailable";
-        case PushMode::NoAnalytics:
-            return "noanalytics";
+        case PushMode::Available: return "available";
+        case PushMode::Unavailable: return "unavailable";
+        case PushMode::NoAnalytics: return "noanalytics";
     }
     return "available";
 }
@@ -74,9 +70,7 @@ PushService::PushService(Engine& engine) : engine_(engine) {
         Phase::Update, [this] { frame(); }, 1000);
 }
 
-PushService::~PushService() {
-    engine_.removeHook(hook_);
-}
+PushService::~PushService() { engine_.removeHook(hook_); }
 
 PushService* PushService::get() {
     Engine* e = Engine::tryCurrent();
@@ -92,8 +86,7 @@ PushMode PushService::mode() const {
     std::string word = Settings::get("push", "available");
     if (auto m = parseMode(word)) return *m;
     Log::once(LogLevel::Warning, "push-mode-" + word,
-              strCat("Push: unknown mode '", word,
-                     "' (available unavailable noanalytics); serving as available"));
+              strCat("Push: unknown mode '", word, "' (available unavailable noanalytics); serving as available"));
     return PushMode::Available;
 }
 
@@ -103,8 +96,7 @@ void PushService::post(double delay, std::function<void()> fn) {
 
 void PushService::note(std::string line) {
     history_.push_back(std::move(line));
-    while (history_.size() > kHistory)
-        history_.pop_front();
+    while (history_.size() > kHistory) history_.pop_front();
 }
 
 void PushService::frame() {
@@ -121,18 +113,15 @@ void PushService::frame() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(), [](const Pending& a, const Pending& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    for (Pending& p : due)
-        guardedCall(p.fn);
+    std::sort(due.begin(), due.end(),
+              [](const Pending& a, const Pending& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+    for (Pending& p : due) guardedCall(p.fn);
 }
 
 void PushService::checkDependencies(std::function<void(DependencyStatus)> onAnswer) {
     ++checks_;
-    const DependencyStatus status = mode() == PushMode::Unavailable
-                                        ? DependencyStatus::UnavailableMissing
-                                        : DependencyStatus::Available;
+    const DependencyStatus status = mode() == PushMode::Unavailable ? DependencyStatus::UnavailableMissing
+                                                                    : DependencyStatus::Available;
     post(kAnswerDelay, [this, status, onAnswer = std::move(onAnswer)] {
         lastStatus_ = status;
         const bool wasAvailable = available_;
@@ -156,8 +145,8 @@ const std::string& PushService::currentToken() {
         if (given.empty()) {
             // Shaped like a real token: an installation part, a colon, a longer part.
             std::string id = Device::deviceId();
-            given = fnvHex(id, 0xcbf29ce484222325ULL).substr(0, 11) + ":APA91b" +
-                    fnvHex(id, 0x84222325cbf29ce4ULL) + fnvHex(id + "push", 0xcbf29ce484222325ULL);
+            given = fnvHex(id, 0xcbf29ce484222325ULL).substr(0, 11) + ":APA91b" + fnvHex(id, 0x84222325cbf29ce4ULL) +
+                    fnvHex(id + "push", 0xcbf29ce484222325ULL);
         }
         token_ = std::move(given);
     }
@@ -210,10 +199,8 @@ void PushService::subscribe(const std::string& topic, bool on, std::function<voi
     note(strCat(verb, " ", path.empty() ? topic : path, ok ? "" : ": failed"));
     post(kAnswerDelay, [this, ok, on, path, done = std::move(done)] {
         if (ok) {
-            if (on)
-                topics_.insert(path);
-            else
-                topics_.erase(path);
+            if (on) topics_.insert(path);
+            else topics_.erase(path);
         }
         if (done) guardedCall([&] { done(ok); });
     });
@@ -250,29 +237,25 @@ bool PushService::deliverMessage(Message message, std::string& why) {
 
 std::string PushService::dumpJson() const {
     json reported = json::array();
-    for (const auto& t : tokensReported_)
-        reported.push_back(shortForLog(t));
+    for (const auto& t : tokensReported_) reported.push_back(shortForLog(t));
     json topics = json::array();
-    for (const auto& t : topics_)
-        topics.push_back(t);
+    for (const auto& t : topics_) topics.push_back(t);
     json history = json::array();
-    for (const auto& h : history_)
-        history.push_back(h);
-    json out = {
-        {"mode", modeName(mode())},
-        {"checks", checks_},
-        {"status", lastStatus_ ? json(statusName(*lastStatus_)) : json(nullptr)},
-        {"available", available_},
-        {"tokenRegistration", tokenRegistration_},
-        {"token", token_ ? json(shortForLog(*token_)) : json(nullptr)},
-        {"tokensReported", std::move(reported)},
-        {"tokenPending", tokenPending_},
-        {"topics", std::move(topics)},
-        {"subscribeCalls", subscribeCalls_},
-        {"handlers", {{"token", tokenReceived_.size()}, {"message", messageReceived_.size()}}},
-        {"messages", messages_},
-        {"analytics", analytics_},
-        {"history", std::move(history)}};
+    for (const auto& h : history_) history.push_back(h);
+    json out = {{"mode", modeName(mode())},
+                {"checks", checks_},
+                {"status", lastStatus_ ? json(statusName(*lastStatus_)) : json(nullptr)},
+                {"available", available_},
+                {"tokenRegistration", tokenRegistration_},
+                {"token", token_ ? json(shortForLog(*token_)) : json(nullptr)},
+                {"tokensReported", std::move(reported)},
+                {"tokenPending", tokenPending_},
+                {"topics", std::move(topics)},
+                {"subscribeCalls", subscribeCalls_},
+                {"handlers", {{"token", tokenReceived_.size()}, {"message", messageReceived_.size()}}},
+                {"messages", messages_},
+                {"analytics", analytics_},
+                {"history", std::move(history)}};
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -280,42 +263,39 @@ void registerPushAutomation() {
     static bool done = false;
     if (done) return;
     done = true;
-    Automation::addCommand(
-        "push",
-        "push available|unavailable|noanalytics | push token TEXT | push message TEXT   the push "
-        "SDK simulator",
-        [](const Automation::Args& args) -> Automation::Result {
-            if (args.empty()) return Automation::Result::print(Settings::get("push", "available"));
-            const std::string& word = args[0];
-            if (parseMode(word)) {
-                if (args.size() != 1) return Automation::Result::fail(word + " takes nothing more");
-                Settings::set("push", word);
-                return {};
-            }
-            if (word != "token" && word != "message")
-                return Automation::Result::fail(
-                    "unknown word '" + word +
-                    "' (available unavailable noanalytics token message)");
-            if (args.size() < 2) return Automation::Result::fail(word + " needs TEXT");
-            std::string text = args[1];
-            for (std::size_t i = 2; i < args.size(); ++i)
-                text += " " + args[i];
-            PushService* s = PushService::get();
-            if (!s) return Automation::Result::fail("no engine is running");
-            if (word == "token") {
-                if (s->currentToken() == text)
-                    return Automation::Result::fail("the device already has this token");
-                s->changeToken(text);
-                return {};
-            }
-            Message m;
-            m.from = s->topics().empty() ? std::string("sim-sender") : *s->topics().begin();
-            m.body = text;
-            std::string why;
-            if (!s->deliverMessage(std::move(m), why))
-                return Automation::Result::fail("not delivered: " + why);
-            return {};
-        });
+    Automation::addCommand("push",
+                           "push available|unavailable|noanalytics | push token TEXT | push message TEXT   the push "
+                           "SDK simulator",
+                           [](const Automation::Args& args) -> Automation::Result {
+                               if (args.empty()) return Automation::Result::print(Settings::get("push", "available"));
+                               const std::string& word = args[0];
+                               if (parseMode(word)) {
+                                   if (args.size() != 1) return Automation::Result::fail(word + " takes nothing more");
+                                   Settings::set("push", word);
+                                   return {};
+                               }
+                               if (word != "token" && word != "message")
+                                   return Automation::Result::fail(
+                                       "unknown word '" + word + "' (available unavailable noanalytics token message)");
+                               if (args.size() < 2) return Automation::Result::fail(word + " needs TEXT");
+                               std::string text = args[1];
+                               for (std::size_t i = 2; i < args.size(); ++i) text += " " + args[i];
+                               PushService* s = PushService::get();
+                               if (!s) return Automation::Result::fail("no engine is running");
+                               if (word == "token") {
+                                   if (s->currentToken() == text)
+                                       return Automation::Result::fail("the device already has this token");
+                                   s->changeToken(text);
+                                   return {};
+                               }
+                               Message m;
+                               m.from = s->topics().empty() ? std::string("sim-sender") : *s->topics().begin();
+                               m.body = text;
+                               std::string why;
+                               if (!s->deliverMessage(std::move(m), why))
+                                   return Automation::Result::fail("not delivered: " + why);
+                               return {};
+                           });
     Automation::addDumpSection("push", [] {
         if (PushService* s = PushService::get()) return s->dumpJson();
         return std::string("{}");

@@ -41,10 +41,8 @@ const std::vector<std::string>& modeNames();
 
 class PushService {
 public:
-    static constexpr double kAnswerDelay =
-        0.5;  ///< device seconds until a check or subscription answers
-    static constexpr double kTokenDelay =
-        0.5;  ///< device seconds from start-up to the token report
+    static constexpr double kAnswerDelay = 0.5;  ///< device seconds until a check or subscription answers
+    static constexpr double kTokenDelay = 0.5;   ///< device seconds from start-up to the token report
     static constexpr std::size_t kHistory = 32;
 
     explicit PushService(Engine& engine);

@@ -31,10 +31,11 @@ public:
     void adBtn() { flow.Start(RewardedAdFlow::kKindA); }
     void clickSave() { flow.Start(RewardedAdFlow::kKindB); }
     const platform::MethodTable& methods() const override {
-        static const platform::MethodTable table(Component::methods(), {
-            platform::method("adBtn", &PrizeScreen::adBtn),
-            platform::method("clickSave", &PrizeScreen::clickSave),
-        });
+        static const platform::MethodTable table(Component::methods(),
+                                                 {
+                                                     platform::method("adBtn", &PrizeScreen::adBtn),
+                                                     platform::method("clickSave", &PrizeScreen::clickSave),
+                                                 });
         return table;
     }
 };

@@ -68,8 +68,8 @@ TEST_F(AdmobManagerTest, TheBannerIsReplacedTwoSecondsAfterItsFirstRequestThenEv
     // Initialised at about 0.55 s: the first banner is requested and at once renewed (destroyed,
     // reloaded 2 s later); renewals then fall 90 s apart, each leaving a 2 s gap.
     const Sample samples[] = {
-        {0.3, 0, false}, {1.0, 1, false}, {4.0, 2, true}, {90.0, 2, true}, {91.0, 2, false},
-        {93.5, 3, true}, {180.0, 3, true}, {184.0, 4, true},
+        {0.3, 0, false},  {1.0, 1, false}, {4.0, 2, true},   {90.0, 2, true},
+        {91.0, 2, false}, {93.5, 3, true}, {180.0, 3, true}, {184.0, 4, true},
     };
     for (const Sample& s : samples) {
         SCOPED_TRACE(s.at);

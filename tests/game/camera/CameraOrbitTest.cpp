@@ -6,8 +6,8 @@
 #include "game/match/rg_CameraOrbit.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Log.h"
-#include "platform/json/Json.h"
 #include "platform/input/Input.h"
+#include "platform/json/Json.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "tests/game/GameFixture.h"
@@ -120,10 +120,10 @@ TEST_F(CameraOrbitTest, TheFollowSpotIsHeldInsideTheHomeBox) {
         Vec3 ball, expected;
     };
     const Case cases[] = {
-        {{1, 2.5f, 0}, {1, 2.5f, -5}},      // inside
-        {{10, 10, 3}, {3, 4, -2}},          // right and above
-        {{-10, -10, 7}, {-3, 0, 2}},        // left and below
-        {{0, 2, -30}, {0, 2, -35}},         // depth not limited
+        {{1, 2.5f, 0}, {1, 2.5f, -5}},  // inside
+        {{10, 10, 3}, {3, 4, -2}},      // right and above
+        {{-10, -10, 7}, {-3, 0, 2}},    // left and below
+        {{0, 2, -30}, {0, 2, -35}},     // depth not limited
     };
     CameraRig r = CameraRig::make();
     frames(1);
@@ -387,13 +387,17 @@ TEST_F(CameraOrbitTest, TheRotateInputIsTheButtonOrTouchTheRigIsSetTo) {
         bool held;
     };
     const Case cases[] = {
-        {rg_CameraOrbit::kRotatePrimary, Primary, true},    {rg_CameraOrbit::kRotatePrimary, Secondary, false},
-        {rg_CameraOrbit::kRotateSecondary, Secondary, true}, {rg_CameraOrbit::kRotateSecondary, Primary, false},
+        {rg_CameraOrbit::kRotatePrimary, Primary, true},
+        {rg_CameraOrbit::kRotatePrimary, Secondary, false},
+        {rg_CameraOrbit::kRotateSecondary, Secondary, true},
+        {rg_CameraOrbit::kRotateSecondary, Primary, false},
         {rg_CameraOrbit::kRotatePrimaryOrSecondary, Primary, true},
         {rg_CameraOrbit::kRotatePrimaryOrSecondary, Secondary, true},
         {rg_CameraOrbit::kRotatePrimaryOrSecondary, Middle, false},
-        {rg_CameraOrbit::kRotateMiddle, Middle, true},       {rg_CameraOrbit::kRotateMiddle, Primary, false},
-        {rg_CameraOrbit::kRotateTouch, Finger, true},        {rg_CameraOrbit::kRotateTouch, Secondary, true},
+        {rg_CameraOrbit::kRotateMiddle, Middle, true},
+        {rg_CameraOrbit::kRotateMiddle, Primary, false},
+        {rg_CameraOrbit::kRotateTouch, Finger, true},
+        {rg_CameraOrbit::kRotateTouch, Secondary, true},
         {rg_CameraOrbit::kRotateTouch, Middle, false},
     };
     CameraRig r = CameraRig::make();

@@ -9,8 +9,8 @@
 #include "game/prefabs/GamePrefabs.h"
 #include "game/resources/AudioManager.h"
 #include "game/scenes/CareerLayouts.h"
-#include "game/shell/UiBuild.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/UiBuild.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/gfx/Texture.h"
@@ -28,7 +28,7 @@ protected:
         GameFixture::SetUp();
         AudioManager::reset();
         game::prefabs::registerAll();  // the pooled sound object
-        game();  // the profile is read before the screens start
+        game();                        // the profile is read before the screens start
         canvas_ = game::ui::canvas("CareerCanvas", 20);
         bar_ = game::scenes::buildTopBar(*canvas_);
         lv_ = game::scenes::buildLvView(*canvas_);

@@ -11,7 +11,7 @@ TEST_F(CupTest, TrophyFollowsTheRankFamily) {
         int leagueLv;
         const char* trophy;
     };
-    const Case cases[] = {{0, "lron_01"}, {1, "copper"}, {2, "silver"}, {3, "gold"},
+    const Case cases[] = {{0, "lron_01"}, {1, "copper"}, {2, "silver"},  {3, "gold"},
                           {4, "super"},   {5, "legend"}, {12, "legend"}, {-1, "lron_01"}};
     for (const Case& c : cases) {
         user().m_leagueLv = c.leagueLv;

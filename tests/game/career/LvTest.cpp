@@ -6,9 +6,7 @@ namespace {
 
 class LvTest : public CareerFixture {
 protected:
-    static std::string name(const platform::Ref<platform::GameObject>& card) {
-        return card.get() ? card->name() : "-";
-    }
+    static std::string name(const platform::Ref<platform::GameObject>& card) { return card.get() ? card->name() : "-"; }
     static void expectAt(const platform::Ref<platform::GameObject>& card, platform::Vec3 p, const char* which) {
         ASSERT_TRUE(card.get()) << which;
         const platform::Vec3 at = card->transform().localPosition();
@@ -24,7 +22,7 @@ TEST_F(LvTest, CardsFollowTheWinCounterAndTheLastStepShowsTwo) {
         const char *prev, *next, *after;
     };
     const Case cases[] = {
-        {1, 0, 4, "u30", "u1", "u2"},  {1, 0, 1, "u30", "u1", "-"}, {30, 2, 2, "u29", "u30", "u1"},
+        {1, 0, 4, "u30", "u1", "u2"},  {1, 0, 1, "u30", "u1", "-"},   {30, 2, 2, "u29", "u30", "u1"},
         {31, 6, 3, "u30", "u1", "u2"}, {29, 3, 1, "u28", "u29", "-"}, {60, 8, 2, "u29", "u30", "u1"},
     };
     for (const Case& c : cases) {
@@ -79,8 +77,10 @@ TEST_F(LvTest, TextsAndBackgroundFollowTheRank) {
         int leagueLv, step;
         const char *rankLine, *background;
     };
-    const Case cases[] = {{0, 2, "LEAGUE : F", "shop_bg1"}, {9, 1, "LEAGUE : SD", "shop_bg3"},
-                          {11, 0, "LEAGUE : SB", "shop_bg5"}, {6, 0, "LEAGUE : S", "shop_bg7"}};
+    const Case cases[] = {{0, 2, "LEAGUE : F", "shop_bg1"},
+                          {9, 1, "LEAGUE : SD", "shop_bg3"},
+                          {11, 0, "LEAGUE : SB", "shop_bg5"},
+                          {6, 0, "LEAGUE : S", "shop_bg7"}};
     for (const Case& c : cases) {
         user().m_leagueLv = c.leagueLv;
         user().m_leagueLvStep = c.step;

@@ -52,9 +52,7 @@ protected:
     }
     bool menuShown() const { return menu_->gameObject().activeInHierarchy(); }
     bool matchShown() const { return view_->gameObject().activeSelf(); }
-    static std::string imageName(const platform::Image* img) {
-        return img && img->sprite() ? img->sprite()->name : "";
-    }
+    static std::string imageName(const platform::Image* img) { return img && img->sprite() ? img->sprite()->name : ""; }
 
     MainMenuView* menu_ = nullptr;
 };

@@ -10,7 +10,6 @@
 #include "game/shell/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Engine.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -41,7 +40,7 @@ TEST_F(MenuSceneTest, OneTapOnTheMenuAfterTheSplashStartsTheFirstLeagueMatch) {
     const int splash = launch();
     ASSERT_EQ(engine_->scenes().activeName(), "MainGame");
     EXPECT_LE(splash, 3 * 60 + 10);  // the game's own 3 s splash, then the scene
-    frames(20);  // the start button has popped in
+    frames(20);                      // the start button has popped in
     MainMenuView* menu = MainMenuView::get();
     ASSERT_NE(menu, nullptr);
     MainGameView* match = menu->m_MainGameView;

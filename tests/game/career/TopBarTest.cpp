@@ -45,8 +45,8 @@ TEST_F(TopBarTest, LayoutsShowTheGroupsAndOtherValuesChangeNothing) {
         int before, tp;
         bool sys, coin;
     };
-    const Case cases[] = {{1, 0, true, true}, {0, 1, false, true}, {1, 2, false, true},
-                          {0, 2, true, true}, {0, -1, true, true}};
+    const Case cases[] = {
+        {1, 0, true, true}, {0, 1, false, true}, {1, 2, false, true}, {0, 2, true, true}, {0, -1, true, true}};
     for (const Case& c : cases) {
         bar_->setShowTp(c.before);
         bar_->setShowTp(c.tp);

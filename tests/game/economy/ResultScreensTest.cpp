@@ -159,7 +159,8 @@ TEST_F(ResultScreensTest, ATripledPrizeIsPaidOnlyWhileItsScreenIsStillToCollect)
     const auto& rewarded = [] { return platform::ads::AdNetwork::get()->counters(platform::ads::AdFormat::Rewarded); };
     for (const Screen& screen : screens) {
         for (bool withdraw : {true, false}) {
-            SCOPED_TRACE(testing::Message() << screen.name << (withdraw ? ", loading panel closed" : ", collected meanwhile"));
+            SCOPED_TRACE(testing::Message()
+                         << screen.name << (withdraw ? ", loading panel closed" : ", collected meanwhile"));
             user().m_coins = 0;
             screen.open();
             const int shownBefore = rewarded().shown;

@@ -38,7 +38,7 @@ public:
     void onDestroy() override {
         if (Engine::EventsMgr::Instance().handlerCount(GameEvents::kCupMatchResult) > 0)
             Engine::EventsMgr::Instance().DetachEvent(GameEvents::kCupMatchResult,
-                                                  Engine::CommonEvent::bind(this, &MatchCupView::onCupMatchResult));
+                                                      Engine::CommonEvent::bind(this, &MatchCupView::onCupMatchResult));
     }
 };
 

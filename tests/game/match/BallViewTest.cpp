@@ -37,7 +37,7 @@ TEST_F(BallViewTest, StepFoldsExcessiveSpeedBackByItsSquare) {
         Vec3 v;
         float wantSpeed;
     } cases[] = {
-        {{40, 0, 0}, 25},             // 1000 / 40
+        {{40, 0, 0}, 25},  // 1000 / 40
         {{0, -100, 0}, 10},
         {{30, 10, 0}, std::sqrt(1000.0f)},  // exactly at the threshold: unchanged
         {{20, 0, 0}, 20},
@@ -127,7 +127,7 @@ TEST_F(BallViewTest, FireLookBouncinessAndTheFirstSmashCutsTheSecondShort) {
     seconds(0.35);
     EXPECT_FALSE(b->m_isEf);
     seconds(1.0);
-    b->onFire();  // a second smash 1.35 s after the first
+    b->onFire();   // a second smash 1.35 s after the first
     seconds(0.7);  // the first one's end arrives 2 s after it
     EXPECT_FALSE(b->isBurning());
     EXPECT_EQ(b->m_skin->bounciness, 0);

@@ -41,9 +41,10 @@ TEST_F(CharacterTest, AttackJumpOnlyWithTheBallNearTheNetAndInFront) {
     struct Case {
         float ballX, selfX;
         bool attack;
-    } cases[] = {{0.4f, 2.0f, true}, {0.4f, 1.8f, false}, {0.4f, 1.9f, false},
-                 {0.6f, 5.0f, false}, {-3.0f, 4.0f, true}, {0.49f, 1.98f, false}, {0.5f, 5.0f, false}};
-    for (const Case& c : cases) EXPECT_EQ(PlayerView::isAttack(c.ballX, c.selfX), c.attack) << c.ballX << " " << c.selfX;
+    } cases[] = {{0.4f, 2.0f, true},  {0.4f, 1.8f, false},   {0.4f, 1.9f, false}, {0.6f, 5.0f, false},
+                 {-3.0f, 4.0f, true}, {0.49f, 1.98f, false}, {0.5f, 5.0f, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayerView::isAttack(c.ballX, c.selfX), c.attack) << c.ballX << " " << c.selfX;
 }
 
 TEST_F(CharacterTest, RunningPullFifthPowerCappedWithDeadZone) {
@@ -52,13 +53,12 @@ TEST_F(CharacterTest, RunningPullFifthPowerCappedWithDeadZone) {
         bool jump, canMove, canMoveBack;
         float dv;
     } cases[] = {
-        {1.0f, false, true, true, -1.4f},       // 1 ⁵ = 1 capped at 0.2
-        {0.5f, false, true, true, -0.21875f},   // 0.03125 × 7
-        {0.04f, false, true, true, 0},          // dead zone
-        {1.0f, true, true, true, -0.7f},        // in the air: half the cap
-        {-2.0f, false, true, true, 1.4f},
-        {1.0f, false, false, true, 0},          // blocked towards the net
-        {-1.0f, false, true, false, 0},         // blocked away from it
+        {1.0f, false, true, true, -1.4f},                                     // 1 ⁵ = 1 capped at 0.2
+        {0.5f, false, true, true, -0.21875f},                                 // 0.03125 × 7
+        {0.04f, false, true, true, 0},                                        // dead zone
+        {1.0f, true, true, true, -0.7f},                                      // in the air: half the cap
+        {-2.0f, false, true, true, 1.4f},     {1.0f, false, false, true, 0},  // blocked towards the net
+        {-1.0f, false, true, false, 0},                                       // blocked away from it
         {-1.0f, false, false, true, 1.4f},
     };
     for (const Case& c : cases)
@@ -160,9 +160,9 @@ TEST_F(CharacterTest, PassStrengthFadesWithTheCharactersHeight) {
         const Vec3 w = ball()->m_body->angularVelocity();
         const Vec3 v = ballVelocityAfterStep();
         EXPECT_NEAR(v.x, -(15 * r1 + 5) * c.share, 1e-3);
-        EXPECT_NEAR(v.y, (5 * r2 + 3) * c.share, 0.5);  // plus the body's own vertical speed
+        EXPECT_NEAR(v.y, (5 * r2 + 3) * c.share, 0.5);                            // plus the body's own vertical speed
         EXPECT_NE(ball()->m_body->angularVelocity().magnitude(), w.magnitude());  // spin always
-        top->onTriggerEnter(ballCollider());  // within 0.5 s: no second touch
+        top->onTriggerEnter(ballCollider());                                      // within 0.5 s: no second touch
         EXPECT_NEAR(ballVelocityAfterStep().x, v.x, 1e-3);
     }
 }
@@ -189,23 +189,22 @@ TEST_F(CharacterTest, OpponentJumpDecision) {
         float draw;
         bool jump;
     } cases[] = {
-        {-1.5f, -4.0f, 3, 30, 0.0f, false},   // 2.5 away: never
-        {-5.0f, -4.0f, 6, 1, 0.99f, true},    // 1 behind it at height 6: always
-        {-4.0f, -4.0f, 3, 1, 0.99f, true},    // level with it
-        {-5.0f, -4.0f, 6.6f, 30, 0.0f, false},  // too high
-        {-3.0f, -4.0f, 3, 5, 0.45f, true},    // in front: 50 %
-        {-3.0f, -4.0f, 3, 5, 0.55f, false},
-        {-3.0f, -4.0f, 3, 25, 0.85f, true},   // 90 %
-        {-3.0f, -4.0f, 3, 28, 0.55f, false},  // back to 50 %
-        {-3.0f, -4.0f, 3, 30, 1.0f, true},    // always
+        {-1.5f, -4.0f, 3, 30, 0.0f, false},                                         // 2.5 away: never
+        {-5.0f, -4.0f, 6, 1, 0.99f, true},                                          // 1 behind it at height 6: always
+        {-4.0f, -4.0f, 3, 1, 0.99f, true},                                          // level with it
+        {-5.0f, -4.0f, 6.6f, 30, 0.0f, false},                                      // too high
+        {-3.0f, -4.0f, 3, 5, 0.45f, true},                                          // in front: 50 %
+        {-3.0f, -4.0f, 3, 5, 0.55f, false},    {-3.0f, -4.0f, 3, 25, 0.85f, true},  // 90 %
+        {-3.0f, -4.0f, 3, 28, 0.55f, false},                                        // back to 50 %
+        {-3.0f, -4.0f, 3, 30, 1.0f, true},                                          // always
     };
     for (const Case& c : cases)
         EXPECT_EQ(AiView::decideJump(c.bx, c.ax, c.by, c.missInd, c.draw), c.jump)
             << c.bx << " " << c.ax << " " << c.by << " m" << c.missInd << " r" << c.draw;
     struct Limit {
         int missInd, limit;
-    } limits[] = {{0, 5}, {5, 5}, {6, 6}, {10, 6}, {11, 7}, {15, 7}, {16, 8}, {20, 8},
-                  {21, 9}, {25, 9}, {26, 5}, {29, 5}, {30, 11}, {99, 11}};
+    } limits[] = {{0, 5},  {5, 5},  {6, 6},  {10, 6}, {11, 7}, {15, 7},  {16, 8},
+                  {20, 8}, {21, 9}, {25, 9}, {26, 5}, {29, 5}, {30, 11}, {99, 11}};
     for (const Limit& l : limits) EXPECT_EQ(AiView::jumpLimit(l.missInd), l.limit) << l.missInd;
 }
 
@@ -215,12 +214,12 @@ TEST_F(CharacterTest, OpponentPullScaledBySpeedWithItsOwnDeadZoneAndAirCap) {
         bool jump, canMove, canMoveBack;
         float speed, dv;
     } cases[] = {
-        {0.01f, false, true, true, 7, 0},      // inside 0.02
+        {0.01f, false, true, true, 7, 0},  // inside 0.02
         {0.03f, false, true, true, 7, -0.03f * 0.03f * 0.03f * 0.03f * 0.03f * 7},
-        {2.0f, true, true, true, 7, -0.06f * 7},   // jumping, far: 0.3 of the cap
-        {2.0f, false, true, true, 10, -2.0f},      // a cup opponent
-        {-2.0f, false, false, true, 7, 0},         // towards the net, blocked
-        {2.0f, false, true, false, 7, 0},          // away from it, blocked
+        {2.0f, true, true, true, 7, -0.06f * 7},  // jumping, far: 0.3 of the cap
+        {2.0f, false, true, true, 10, -2.0f},     // a cup opponent
+        {-2.0f, false, false, true, 7, 0},        // towards the net, blocked
+        {2.0f, false, true, false, 7, 0},         // away from it, blocked
     };
     for (const Case& c : cases)
         EXPECT_NEAR(AiView::pullStep(c.d, c.jump, c.canMove, c.canMoveBack, c.speed), c.dv, 1e-6) << c.d;
@@ -278,7 +277,7 @@ TEST_F(CharacterTest, OpponentSwingFollowsItsModelsJump) {
     seconds(0.15);
     EXPECT_TRUE(ai()->m_handObj->gameObject().activeSelf());
 
-    seconds(2);  // landed, hand closed
+    seconds(2);                  // landed, hand closed
     ai()->m_handEventTime = -1;  // a model without a swing
     ai()->DoJump();
     seconds(0.3);

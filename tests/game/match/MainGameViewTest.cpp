@@ -26,11 +26,10 @@ TEST_F(MainGameViewTest, FloorContactScoresBySideOfTheNet) {
         int wantUser, wantAi;
         bool matchOver, playerWon;
     } cases[] = {
-        {0, 0, -0.01f, 1, 0, false, true},  // opponent's half
-        {0, 0, 0.0f, 0, 1, false, false},   // the net line itself is the player's half
-        {1, 2, 3.0f, 1, 3, true, false},
-        {2, 2, -2.0f, 3, 2, true, true},    // deciding point for the player
-        {2, 2, 0.0f, 2, 3, true, false},    // deciding point for the opponent
+        {0, 0, -0.01f, 1, 0, false, true},                                   // opponent's half
+        {0, 0, 0.0f, 0, 1, false, false},                                    // the net line itself is the player's half
+        {1, 2, 3.0f, 1, 3, true, false},   {2, 2, -2.0f, 3, 2, true, true},  // deciding point for the player
+        {2, 2, 0.0f, 2, 3, true, false},                                     // deciding point for the opponent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.userPoints << ":" << c.aiPoints << " at x " << c.x);
@@ -133,10 +132,9 @@ TEST_F(MainGameViewTest, ResultCoins) {
         bool win;
         int want;
     } cases[] = {
-        {0, 3, 0, true, 600},   // rank C
-        {0, 3, 0, false, 300},
-        {0, 5, 0, false, 500},  // rank A
-        {1, 3, 350, true, 350}, // a cup match offers its own value either way
+        {0, 3, 0, true, 600},                            // rank C
+        {0, 3, 0, false, 300},   {0, 5, 0, false, 500},  // rank A
+        {1, 3, 350, true, 350},                          // a cup match offers its own value either way
         {1, 3, 350, false, 350},
     };
     for (const Case& c : cases) {
@@ -225,11 +223,10 @@ TEST_F(MainGameViewTest, RankLettersShowOnlyTheLastLetterInItsSlot) {
         const char* letter;
         float x;
     } cases[] = {
-        {0, 1, "F", -0.8f},
-        {7, 2, "F", -1.04f},    // "SF"
-        {19, 3, "A", -1.28f},   // "SSA"
-        {28, 5, "F", -1.76f},   // "SSSSF": the fifth letter
-        {36, 5, "S", -2.0f},    // "SSSSSE": still the fifth letter
+        {0, 1, "F", -0.8f},   {7, 2, "F", -1.04f},  // "SF"
+        {19, 3, "A", -1.28f},                       // "SSA"
+        {28, 5, "F", -1.76f},                       // "SSSSF": the fifth letter
+        {36, 5, "S", -2.0f},                        // "SSSSSE": still the fifth letter
     };
     for (const Case& c : cases) {
         user().m_leagueLv = c.leagueLv;
@@ -251,7 +248,9 @@ TEST_F(MainGameViewTest, MatchNumberDigits) {
         bool unitsShown;
         const char* units;
         const char* tens;
-    } cases[] = {{9, true, "num_level0", "num_level1"}, {8, false, "", "num_level9"}, {0, false, "", "num_level1"},
+    } cases[] = {{9, true, "num_level0", "num_level1"},
+                 {8, false, "", "num_level9"},
+                 {0, false, "", "num_level1"},
                  {11, true, "num_level2", "num_level1"}};
     for (const Case& c : cases) {
         user().m_leagueLvStep = c.step;

@@ -83,7 +83,8 @@ protected:
 
     static void addPoses(platform::GameObject& root) {
         auto* anim = root.addComponent<platform::Animator>();
-        for (const char* s : {"Idle", "SJump", "AJump", "Win", "Faile"}) anim->addState(s, [](platform::Pose&, float) {});
+        for (const char* s : {"Idle", "SJump", "AJump", "Win", "Faile"})
+            anim->addState(s, [](platform::Pose&, float) {});
     }
 
     static platform::GameObject* child(platform::GameObject& root, const char* name, platform::Vec3 at) {

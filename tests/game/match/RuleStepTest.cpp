@@ -52,8 +52,16 @@ TEST_F(RuleStepTest, EveryWayARallyEndsIsDecidedInTheRuleStep) {
         int wantUser, wantAi;
         const char* ballTag;  // how the ball ends: "trap" once it touched the floor
     } cases[] = {
-        {"floor, the opponent's half", [this] { ballAlone({-3, 2, 0}); }, 1, 0, "trap"},
-        {"floor, the player's half", [this] { ballAlone({3, 2, 0}); }, 0, 1, "trap"},
+        {"floor, the opponent's half",
+         [this] {
+             ballAlone({-3, 2, 0});
+         },
+         1, 0, "trap"},
+        {"floor, the player's half",
+         [this] {
+             ballAlone({3, 2, 0});
+         },
+         0, 1, "trap"},
         {"at rest (the slow-ball watch)",
          [this] {
              shelf({-2, 3, 0}, false);
@@ -82,12 +90,18 @@ TEST_F(RuleStepTest, EveryWayARallyEndsIsDecidedInTheRuleStep) {
         c.setUp();
         // Whether the rally was found decided just before the rule step, or first just after it.
         bool beforeRules = false, afterRules = false;
-        const auto before = engine_->addHook(platform::Phase::PhysicsStep, [&] {
-            if (view_->m_isDown && !afterRules) beforeRules = true;
-        }, MainGameView::kRuleStepOrder - 1);
-        const auto after = engine_->addHook(platform::Phase::PhysicsStep, [&] {
-            if (view_->m_isDown) afterRules = true;
-        }, MainGameView::kRuleStepOrder + 1);
+        const auto before = engine_->addHook(
+            platform::Phase::PhysicsStep,
+            [&] {
+                if (view_->m_isDown && !afterRules) beforeRules = true;
+            },
+            MainGameView::kRuleStepOrder - 1);
+        const auto after = engine_->addHook(
+            platform::Phase::PhysicsStep,
+            [&] {
+                if (view_->m_isDown) afterRules = true;
+            },
+            MainGameView::kRuleStepOrder + 1);
         for (int i = 0; i < 60 * 5 && gm().m_userPoint + gm().m_aiPoint == 0; ++i) frames(1);
         engine_->removeHook(before);
         engine_->removeHook(after);

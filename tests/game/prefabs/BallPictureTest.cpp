@@ -42,7 +42,7 @@ bool near(Rgb a, Rgb b, int tolerance) {
 struct ModelColours {
     std::map<Rgb, int> front;  // pattern pixels per colour
     int frontPixels = 0;
-    std::set<Rgb> all;         // the pattern's colours (not the blends along its edges) and the shapes'
+    std::set<Rgb> all;  // the pattern's colours (not the blends along its edges) and the shapes'
 };
 
 ModelColours modelColours(platform::GameObject& ball) {
@@ -122,8 +122,8 @@ TEST_F(BallPictureTest, EveryBallHasAPictureInItsModelsColours) {
         // Each colour covering a fifth of the model's face shows in the picture too.
         for (const auto& [colour, count] : model.front) {
             if (count * 5 < model.frontPixels) continue;
-            EXPECT_GE(shown[colour] * 100, solid) << "colour " << colour.r << "," << colour.g << "," << colour.b
-                                                  << " is missing";
+            EXPECT_GE(shown[colour] * 100, solid)
+                << "colour " << colour.r << "," << colour.g << "," << colour.b << " is missing";
         }
         std::uint64_t hash = 1469598103934665603ull;  // FNV-1a over the pixels
         for (std::uint8_t byte : t.pixels()) hash = (hash ^ byte) * 1099511628211ull;

@@ -54,9 +54,10 @@ protected:
 };
 
 // The shop's ball pictures in ball order: ball n is drawn as name n.
-const char* const kBallNames[28] = {"volley_s", "socc_s", "chick_s", "base_s", "bas_s", "pig_s", "1", "2", "3", "4",
-                                    "5", "6", "7", "8", "9", "10", "11", "12", "Beachball", "china", "earth", "qwl",
-                                    "panda", "pokemon", "pumpkin", "ROBOT", "socc", "Sphere"};
+const char* const kBallNames[28] = {"volley_s", "socc_s", "chick_s", "base_s",  "bas_s",     "pig_s", "1",
+                                    "2",        "3",      "4",       "5",       "6",         "7",     "8",
+                                    "9",        "10",     "11",      "12",      "Beachball", "china", "earth",
+                                    "qwl",      "panda",  "pokemon", "pumpkin", "ROBOT",     "socc",  "Sphere"};
 
 TEST_F(PrefabsTest, EveryBallIsABodyWithBothLooksAndItsOwnDesign) {
     std::set<std::string> designs;
@@ -173,8 +174,8 @@ TEST_F(PrefabsTest, EveryCharacterIsWiredForTheMatch) {
 /// Where the hands, the head and the feet of a posed model are, relative to its root.
 std::vector<Vec3> markers(GameObject& root) {
     std::vector<Vec3> out;
-    for (const char* path : {"BodyBg/Hips/Torso/ArmL/Fist", "BodyBg/Hips/Torso/ArmR/Fist", "BodyBg/Hips/Torso/Head/Skull",
-                             "BodyBg/Hips/LegL/Shoe", "BodyBg/Hips/LegR/Shoe"}) {
+    for (const char* path : {"BodyBg/Hips/Torso/ArmL/Fist", "BodyBg/Hips/Torso/ArmR/Fist",
+                             "BodyBg/Hips/Torso/Head/Skull", "BodyBg/Hips/LegL/Shoe", "BodyBg/Hips/LegR/Shoe"}) {
         platform::Transform* t = root.transform().find(path);
         EXPECT_TRUE(t) << path;
         out.push_back(t ? root.transform().inverseTransformPoint(t->position()) : Vec3{});
@@ -185,8 +186,8 @@ std::vector<Vec3> markers(GameObject& root) {
 TEST_F(PrefabsTest, TheFivePosesAreVisiblyDifferent) {
     // For a few differently built models: every pair of states moves some hand, head or foot
     // by a good part of a head's size.
-    for (const char* path : {"Prefab/Game/player_new_0", "Prefab/Game/player_new_11", "Prefab/Game/ai_new_12",
-                             "Prefab/Game/ai_new_22"}) {
+    for (const char* path :
+         {"Prefab/Game/player_new_0", "Prefab/Game/player_new_11", "Prefab/Game/ai_new_12", "Prefab/Game/ai_new_22"}) {
         SCOPED_TRACE(path);
         GameObject* go = make(path);
         ASSERT_TRUE(go);

@@ -101,8 +101,8 @@ TEST_F(AudioTest, MusicKeepsOneObjectAndTheSoundSwitchSilencesEveryPlay) {
 }
 
 TEST_F(AudioTest, EverySoundTheGameNamesIsThereAndTheMusicIsAFullTrack) {
-    for (const char* name : {"bgm", "wincrowd", "impact", "huanhu", "ball_touch", "fireball", "claim", "win",
-                             "Mocking_Tonal_Fail_1"}) {
+    for (const char* name :
+         {"bgm", "wincrowd", "impact", "huanhu", "ball_touch", "fireball", "claim", "win", "Mocking_Tonal_Fail_1"}) {
         auto clip = ResourcesLoad::Load<platform::AudioClip>(std::string("Audio/") + name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->frames(), 0u) << name;
@@ -117,16 +117,23 @@ TEST_F(AudioTest, LoadersAnswerNothingForMissingOrOtherKindsAndStillCallBack) {
 
     platform::LogCapture log;
     int calls = 0;
-    Engine::PrefabLoader::LoadTexture("Texture/none", [&](const LoadedObject& obj, const std::any& data) {
-        ++calls;
-        EXPECT_FALSE(obj);
-        EXPECT_EQ(std::any_cast<int>(data), 7);
-    }, 7);
-    EXPECT_TRUE(log.contains("未找到此ID" "Texture/none"));
-    LoadManager::LoadPrefab("Prefab/none", [&](const LoadedObject& obj, const std::any&) {
-        ++calls;
-        EXPECT_FALSE(obj);
-    }, {});
+    Engine::PrefabLoader::LoadTexture(
+        "Texture/none",
+        [&](const LoadedObject& obj, const std::any& data) {
+            ++calls;
+            EXPECT_FALSE(obj);
+            EXPECT_EQ(std::any_cast<int>(data), 7);
+        },
+        7);
+    EXPECT_TRUE(
+        log.contains("未找到此ID"
+                     "Texture/none"));
+    LoadManager::LoadPrefab("Prefab/none",
+                            [&](const LoadedObject& obj, const std::any&) {
+                                ++calls;
+                                EXPECT_FALSE(obj);
+                            },
+                            {});
     EXPECT_EQ(calls, 2);
 }
 

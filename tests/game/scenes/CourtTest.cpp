@@ -12,8 +12,8 @@
 #include "game/match/MainGameView.h"
 #include "game/match/PlayerView.h"
 #include "game/match/rg_CameraOrbit.h"
-#include "game/scenes/CourtBuild.h"
 #include "game/prefabs/MatchTuning.h"
+#include "game/scenes/CourtBuild.h"
 #include "game/shell/GameManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
@@ -47,20 +47,42 @@ protected:
 
 TEST_F(CourtTest, TheMatchViewFindsEverythingItUses) {
     const std::vector<std::pair<const char*, const void*>> refs = {
-        {"m_ballBg", match->m_ballBg}, {"m_playerBg", match->m_playerBg}, {"m_aiBg", match->m_aiBg},
-        {"m_effBg", match->m_effBg}, {"m_ballInitPos", match->m_ballInitPos},
-        {"m_ballInitPosForOponent", match->m_ballInitPosForOponent}, {"m_playerInitPos", match->m_playerInitPos},
-        {"m_aiInitPos", match->m_aiInitPos}, {"m_cameraInitPos", match->m_cameraInitPos},
-        {"m_rg_CameraOrbit", match->m_rg_CameraOrbit}, {"m_vsBg", match->m_vsBg}, {"m_vsLogoBg", match->m_vsLogoBg},
-        {"m_vsLeft", match->m_vsLeft}, {"m_vsRight", match->m_vsRight}, {"m_vsLeftTxt", match->m_vsLeftTxt},
-        {"m_vsRightTxt", match->m_vsRightTxt}, {"m_winView", match->m_winView}, {"m_failView", match->m_failView},
-        {"m_PauseView", match->m_PauseView}, {"m_planeWall", match->m_planeWall}, {"m_room1", match->m_room1},
-        {"m_room_cup_1", match->m_room_cup_1}, {"m_room_cup_6", match->m_room_cup_6}, {"m_obBg", match->m_obBg},
-        {"m_ob", match->m_ob}, {"m_efBg", match->m_efBg}, {"m_uiObjView", match->m_uiObjView},
-        {"m_playerScoTxt", match->m_playerScoTxt}, {"m_aiScoTxt", match->m_aiScoTxt},
-        {"m_gameLvTxt1", match->m_gameLvTxt1}, {"m_gameLvTxt10", match->m_gameLvTxt10},
-        {"m_leagueBg", match->m_leagueBg}, {"m_leagueTxt1", match->m_leagueTxt1}, {"m_leagueTxt5", match->m_leagueTxt5},
-        {"m_LeftBtn1", match->m_LeftBtn1}, {"m_tapToStartBtn", match->m_tapToStartBtn},
+        {"m_ballBg", match->m_ballBg},
+        {"m_playerBg", match->m_playerBg},
+        {"m_aiBg", match->m_aiBg},
+        {"m_effBg", match->m_effBg},
+        {"m_ballInitPos", match->m_ballInitPos},
+        {"m_ballInitPosForOponent", match->m_ballInitPosForOponent},
+        {"m_playerInitPos", match->m_playerInitPos},
+        {"m_aiInitPos", match->m_aiInitPos},
+        {"m_cameraInitPos", match->m_cameraInitPos},
+        {"m_rg_CameraOrbit", match->m_rg_CameraOrbit},
+        {"m_vsBg", match->m_vsBg},
+        {"m_vsLogoBg", match->m_vsLogoBg},
+        {"m_vsLeft", match->m_vsLeft},
+        {"m_vsRight", match->m_vsRight},
+        {"m_vsLeftTxt", match->m_vsLeftTxt},
+        {"m_vsRightTxt", match->m_vsRightTxt},
+        {"m_winView", match->m_winView},
+        {"m_failView", match->m_failView},
+        {"m_PauseView", match->m_PauseView},
+        {"m_planeWall", match->m_planeWall},
+        {"m_room1", match->m_room1},
+        {"m_room_cup_1", match->m_room_cup_1},
+        {"m_room_cup_6", match->m_room_cup_6},
+        {"m_obBg", match->m_obBg},
+        {"m_ob", match->m_ob},
+        {"m_efBg", match->m_efBg},
+        {"m_uiObjView", match->m_uiObjView},
+        {"m_playerScoTxt", match->m_playerScoTxt},
+        {"m_aiScoTxt", match->m_aiScoTxt},
+        {"m_gameLvTxt1", match->m_gameLvTxt1},
+        {"m_gameLvTxt10", match->m_gameLvTxt10},
+        {"m_leagueBg", match->m_leagueBg},
+        {"m_leagueTxt1", match->m_leagueTxt1},
+        {"m_leagueTxt5", match->m_leagueTxt5},
+        {"m_LeftBtn1", match->m_LeftBtn1},
+        {"m_tapToStartBtn", match->m_tapToStartBtn},
     };
     for (const auto& [name, ref] : refs) EXPECT_TRUE(ref) << name;
 
@@ -112,22 +134,24 @@ TEST_F(CourtTest, StrikeSurfacesAreTaggedByWhereTheyStandFromTheBall) {
         Vec3 from, dir;
         const char* tag;
     } cases[] = {
-        {{-3, 4, 0}, {-1, 0, 0}, "platleft"},   // the opponent's end wall
-        {{3, 4, 0}, {1, 0, 0}, "platright"},    // the player's end wall
-        {{-2, 4, 0}, {0, 1, 0}, "plattop"},     // the ceiling
-        {{3, 1.2f, 0}, {-1, 0, 0}, "platleft"}, // the net, from the player's side
-        {{-3, 1.2f, 0}, {1, 0, 0}, "platright"},// the net, from the opponent's side
+        {{-3, 4, 0}, {-1, 0, 0}, "platleft"},     // the opponent's end wall
+        {{3, 4, 0}, {1, 0, 0}, "platright"},      // the player's end wall
+        {{-2, 4, 0}, {0, 1, 0}, "plattop"},       // the ceiling
+        {{3, 1.2f, 0}, {-1, 0, 0}, "platleft"},   // the net, from the player's side
+        {{-3, 1.2f, 0}, {1, 0, 0}, "platright"},  // the net, from the opponent's side
     };
     for (const Case& c : cases) {
         platform::RaycastHit hit;
-        ASSERT_TRUE(platform::Physics::sphereCast(c.from, MatchTuning::kBallRadius, c.dir, hit, 30, platform::kAllLayers,
-                                                  platform::QueryTriggers::Ignore));
-        EXPECT_EQ(hit.gameObject()->tag(), c.tag) << c.from.x << "," << c.from.y << " towards " << c.dir.x << "," << c.dir.y;
+        ASSERT_TRUE(platform::Physics::sphereCast(c.from, MatchTuning::kBallRadius, c.dir, hit, 30,
+                                                  platform::kAllLayers, platform::QueryTriggers::Ignore));
+        EXPECT_EQ(hit.gameObject()->tag(), c.tag)
+            << c.from.x << "," << c.from.y << " towards " << c.dir.x << "," << c.dir.y;
     }
     // A ball over the net's top crosses it.
     platform::RaycastHit hit;
     ASSERT_TRUE(platform::Physics::sphereCast({3, MatchTuning::kNetHeight + 0.7f, 0}, MatchTuning::kBallRadius,
-                                              {-1, 0, 0}, hit, 30, platform::kAllLayers, platform::QueryTriggers::Ignore));
+                                              {-1, 0, 0}, hit, 30, platform::kAllLayers,
+                                              platform::QueryTriggers::Ignore));
     EXPECT_EQ(hit.gameObject()->tag(), "platleft");
     EXPECT_LT(hit.point.x, -MatchTuning::kHalfLength + 0.1f) << "met the far wall, not the net";
 }

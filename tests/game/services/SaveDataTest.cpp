@@ -70,7 +70,7 @@ TEST_F(SaveDataTest, TheRecordIsReadOncePerRunEvenWhenNothingWasStored) {
     UserInfo& user = *GameManager::Instance().m_UserInfo;  // the first read finds nothing
     user.m_coins = 100;
     GameManager::Instance().OnPause();
-    user.m_coins = 777;  // won since the save
+    user.m_coins = 777;                                    // won since the save
     EXPECT_FALSE(SaveDataManager::Instance().ReadData());  // a later reader (the console, the cups)
     EXPECT_EQ(user.m_coins, 777);
 }
@@ -93,9 +93,10 @@ TEST_F(SaveDataTest, AFailedSaveIsLoggedOnceWithItsCauseShownInTheStateDumpAndRe
     auto refuse = [this](bool on) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir_ / platform::Store::kFileName).c_str(), &db), SQLITE_OK);
-        const char* sql = on ? "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
-                               "CREATE TRIGGER no_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
-                             : "DROP TRIGGER no_insert; DROP TRIGGER no_update;";
+        const char* sql =
+            on ? "CREATE TRIGGER no_insert BEFORE INSERT ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+                 "CREATE TRIGGER no_update BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'disk is full'); END;"
+               : "DROP TRIGGER no_insert; DROP TRIGGER no_update;";
         EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
     };
@@ -127,7 +128,8 @@ TEST_F(SaveDataTest, ShortOwnershipArraysGrowLongOnesStay) {
     std::string roles = "[0";
     for (int i = 1; i < 30; ++i) roles += ",1";
     roles += "]";
-    store().setString("SaveData", R"({"UserData":{"m_coins":50,"m_ballInfos":)" + balls + R"(,"m_roleInfos":)" + roles + "}}");
+    store().setString("SaveData",
+                      R"({"UserData":{"m_coins":50,"m_ballInfos":)" + balls + R"(,"m_roleInfos":)" + roles + "}}");
     UserInfo& user = *GameManager::Instance().m_UserInfo;
     ASSERT_EQ(user.m_ballInfos.size(), 28u);
     EXPECT_EQ(user.m_ballInfos[5], 1);
@@ -135,7 +137,7 @@ TEST_F(SaveDataTest, ShortOwnershipArraysGrowLongOnesStay) {
     ASSERT_EQ(user.m_roleInfos.size(), 30u);
     EXPECT_EQ(user.m_roleInfos[0], 0);  // a stored first entry of 0 stays 0
     EXPECT_EQ(user.m_coins, 50);
-    EXPECT_EQ(user.m_missInd, 1);       // a missing key takes its default
+    EXPECT_EQ(user.m_missInd, 1);  // a missing key takes its default
     EXPECT_EQ(backupFiles(), 0);
 }
 
@@ -159,7 +161,7 @@ TEST_F(SaveDataTest, CupEntriesAreCutOrFilledToSixKeepingTheStoredOnes) {
         EXPECT_EQ(cups.m_matchListInfo[5].m_teamInds.size(), 16u);
         EXPECT_EQ(cups.m_matchTp[1], 1);
         EXPECT_EQ(cups.m_matchTp[2], 0);
-        EXPECT_EQ(save.getUserInfo().m_coins, 9);           // the rest of the record is read as stored
+        EXPECT_EQ(save.getUserInfo().m_coins, 9);            // the rest of the record is read as stored
         EXPECT_EQ(store().getString("SaveData.bak"), text);  // the damaged text is kept aside
         GameManager::Instance().OnPause();
         auto saved = platform::parseJson(stored());

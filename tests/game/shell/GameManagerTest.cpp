@@ -19,9 +19,8 @@ TEST_F(GameManagerTest, CoinCountShortText) {
     struct Case {
         std::int64_t val;
         const char* text;
-    } cases[] = {{999, "999"},        {-5000, "-5000"},       {1000, "1.00k"},     {1500, "1.50k"},
-                 {999999, "1000.00k"}, {1000000, "1.00m"},     {2345678, "2.35m"},  {999999999, "1000.00m"},
-                 {1000000000, ""}};
+    } cases[] = {{999, "999"},       {-5000, "-5000"},   {1000, "1.00k"},         {1500, "1.50k"}, {999999, "1000.00k"},
+                 {1000000, "1.00m"}, {2345678, "2.35m"}, {999999999, "1000.00m"}, {1000000000, ""}};
     for (const Case& c : cases) EXPECT_EQ(gm().changeValToStr(c.val), c.text) << c.val;
 }
 
@@ -55,7 +54,7 @@ TEST_F(GameManagerTest, LeagueLadder) {
         const char* text;
         int max;
         float coins;
-    } cases[] = {{0, "F", 2, 200}, {5, "A", 10, 1000}, {6, "S", 20, 1000}, {7, "SF", 2, 200},
+    } cases[] = {{0, "F", 2, 200},     {5, "A", 10, 1000},  {6, "S", 20, 1000},   {7, "SF", 2, 200},
                  {13, "SS", 20, 1000}, {14, "SSF", 2, 200}, {20, "SSS", 20, 1000}};
     for (const Case& c : cases) {
         user().m_leagueLv = c.lv;
@@ -77,12 +76,12 @@ TEST_F(GameManagerTest, OpponentDifficultyFollowsTheRosterAndTheCupBands) {
         int mode, missInd, sceneInd;
         float loop, speed, skill;
     } cases[] = {
-        {0, 1, 0, 0.5f, 5, 0},     // "Yellow Swag"
-        {0, 6, 0, 0.45f, 6, 0},    // "Peasant"
-        {0, 11, 0, 0.4f, 7, 0},    // "The Musician"
-        {0, 60, 0, 0.5f, 10, 100}, // folds to "XMAN"
-        {0, 61, 0, 0.5f, 5, 0},    // folds to entry 1
-        {1, 1, 7, 0.5f, 10, 100},  // a cup outside the six bands
+        {0, 1, 0, 0.5f, 5, 0},      // "Yellow Swag"
+        {0, 6, 0, 0.45f, 6, 0},     // "Peasant"
+        {0, 11, 0, 0.4f, 7, 0},     // "The Musician"
+        {0, 60, 0, 0.5f, 10, 100},  // folds to "XMAN"
+        {0, 61, 0, 0.5f, 5, 0},     // folds to entry 1
+        {1, 1, 7, 0.5f, 10, 100},   // a cup outside the six bands
     };
     for (const Case& c : cases) {
         gm().m_gameMode = c.mode;
@@ -142,7 +141,7 @@ TEST_F(GameManagerTest, MissionMarkerLightsForAReadyMissionUntilItIsClaimed) {
 TEST_F(GameManagerTest, MissionsCountCapAndResetOnANewDay) {
     auto& missions = MissionManager::Instance();
     for (int i = 0; i < 4; ++i) missions.addMissionVal(0, 99);
-    missions.addMissionVal(7, 0);  // an unknown kind counts nothing
+    missions.addMissionVal(7, 0);                  // an unknown kind counts nothing
     EXPECT_EQ(missions.getDayMissionDeVal(0), 3);  // 4 wins show as 3/3
     EXPECT_EQ(missions.getAchMissionDeVal(0), 4);
     EXPECT_EQ(missions.getAchMissionDeVal(4), 4);

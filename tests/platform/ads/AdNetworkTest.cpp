@@ -26,17 +26,17 @@ struct RewardedWatch {
     int rewards = 0, opened = 0, closed = 0, failed = 0, paid = 0;
 
     void load(const std::string& unit = testUnitId(AdFormat::Rewarded)) {
-        RewardedAd::load(unit, AdRequest{}.addKeyword("sport"),
-                         [this](std::shared_ptr<RewardedAd> a, std::optional<AdError> e) {
-                             answered = true;
-                             loadError = e;
-                             ad = std::move(a);
-                             if (!ad) return;
-                             ad->onAdFullScreenContentOpened.add([this] { ++opened; });
-                             ad->onAdFullScreenContentClosed.add([this] { ++closed; });
-                             ad->onAdFullScreenContentFailed.add([this](const AdError&) { ++failed; });
-                             ad->onAdPaid.add([this](const AdValue& v) { paid += v.currencyCode == "USD" && v.value > 0; });
-                         });
+        RewardedAd::load(
+            unit, AdRequest{}.addKeyword("sport"), [this](std::shared_ptr<RewardedAd> a, std::optional<AdError> e) {
+                answered = true;
+                loadError = e;
+                ad = std::move(a);
+                if (!ad) return;
+                ad->onAdFullScreenContentOpened.add([this] { ++opened; });
+                ad->onAdFullScreenContentClosed.add([this] { ++closed; });
+                ad->onAdFullScreenContentFailed.add([this](const AdError&) { ++failed; });
+                ad->onAdPaid.add([this](const AdValue& v) { paid += v.currencyCode == "USD" && v.value > 0; });
+            });
     }
     void show() {
         ad->show([this](const Reward& r) { rewards += r.amount > 0; });
@@ -62,11 +62,8 @@ TEST_F(AdNetworkTest, EachModeAnswersARewardedAdvertAsItsNameSays) {
         int rewards, opened, closed, failed;
     };
     const Case cases[] = {
-        {"fill", true, true, 1, 1, 1, 0},
-        {"nofill", true, false, 0, 0, 0, 0},
-        {"failshow", true, true, 0, 0, 0, 1},
-        {"double", true, true, 2, 1, 1, 0},
-        {"silent", false, false, 0, 0, 0, 0},
+        {"fill", true, true, 1, 1, 1, 0},   {"nofill", true, false, 0, 0, 0, 0},  {"failshow", true, true, 0, 0, 0, 1},
+        {"double", true, true, 2, 1, 1, 0}, {"silent", false, false, 0, 0, 0, 0},
     };
     // The game is paused the whole time: adverts run on device time.
     Time::setTimeScale(0);
@@ -215,13 +212,15 @@ TEST_F(AdNetworkTest, TheBannerIsAStripAlongTheBottomThatLeavesThePointerToTheGa
 
 TEST_F(AdNetworkTest, InitialisationAndTheInspectorAnswerUnlessTheNetworkIsSilent) {
     std::vector<std::string> heard;
-    MobileAds::openAdInspector([&](std::optional<AdError> e) { heard.push_back(e ? "inspector failed" : "inspector"); });
+    MobileAds::openAdInspector(
+        [&](std::optional<AdError> e) { heard.push_back(e ? "inspector failed" : "inspector"); });
     MobileAds::setRequestConfiguration({{"SIMULATOR"}});
     MobileAds::initialize([&](const InitializationStatus& s) { heard.push_back("init"); });
     EXPECT_FALSE(MobileAds::isInitialized());
     seconds(1);
     EXPECT_TRUE(MobileAds::isInitialized());
-    MobileAds::openAdInspector([&](std::optional<AdError> e) { heard.push_back(e ? "inspector failed" : "inspector"); });
+    MobileAds::openAdInspector(
+        [&](std::optional<AdError> e) { heard.push_back(e ? "inspector failed" : "inspector"); });
     seconds(1);
     EXPECT_EQ(heard, (std::vector<std::string>{"inspector failed", "init", "inspector"}));
     EXPECT_EQ(dump()["testDevices"], nlohmann::json::array({"SIMULATOR"}));

@@ -15,9 +15,8 @@ class ResourceFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        base_ = std::filesystem::temp_directory_path() /
-                (std::string("spike-assets-") + info->test_suite_name() + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
+        base_ = std::filesystem::temp_directory_path() / (std::string("spike-assets-") + info->test_suite_name() + "-" +
+                                                          info->name() + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(base_);
         root_ = base_ / "assets";
         std::filesystem::create_directories(root_);

@@ -37,7 +37,8 @@ TEST_F(ResourcesTest, MissingOrWrongTypedIsEmptyAndLogsOncePerPath) {
 
     write("Shared/coin.sprite.json", kSquare);
     write("Shared/coin.sound.json", kBeep);
-    EXPECT_EQ(Resources::kindsAt("Shared/coin"), (std::vector<ResourceKind>{ResourceKind::Sprite, ResourceKind::AudioClip}));
+    EXPECT_EQ(Resources::kindsAt("Shared/coin"),
+              (std::vector<ResourceKind>{ResourceKind::Sprite, ResourceKind::AudioClip}));
     EXPECT_TRUE(Resources::kindsAt("Texture/nothing").empty());
     EXPECT_TRUE(Resources::kindsAt("../Texture/square").empty());
 }
@@ -46,7 +47,8 @@ TEST_F(ResourcesTest, PathsLeavingTheFolderAreRefused) {
     std::ofstream(base_ / "secret.txt") << "outside";
     write("ok.txt", "inside");
     LogCapture log;
-    for (const char* path : {"../secret", "a/../../secret", "..\\secret", "/etc/hostname", "\\secret", "C:/secret", ""}) {
+    for (const char* path :
+         {"../secret", "a/../../secret", "..\\secret", "/etc/hostname", "\\secret", "C:/secret", ""}) {
         EXPECT_FALSE(Resources::load<TextAsset>(path)) << path;
         EXPECT_FALSE(Resources::isSafePath(path)) << path;
     }
@@ -80,8 +82,9 @@ TEST_F(ResourcesTest, PngAndWavWinOverRecipes) {
 
     write("Audio/beep.sound.json", kBeep);
     // 8 kHz mono, 3 frames.
-    std::string wav = std::string("RIFF") + std::string("\x2a\0\0\0", 4) + "WAVEfmt " + std::string("\x10\0\0\0\1\0\1\0", 8) +
-                      std::string("\x40\x1f\0\0\x80\x3e\0\0\2\0\x10\0", 12) + "data" + std::string("\6\0\0\0\1\0\2\0\3\0", 10);
+    std::string wav = std::string("RIFF") + std::string("\x2a\0\0\0", 4) + "WAVEfmt " +
+                      std::string("\x10\0\0\0\1\0\1\0", 8) + std::string("\x40\x1f\0\0\x80\x3e\0\0\2\0\x10\0", 12) +
+                      "data" + std::string("\6\0\0\0\1\0\2\0\3\0", 10);
     write("Audio/beep.wav", wav);
     auto clip = Resources::load<AudioClip>("Audio/beep");
     ASSERT_TRUE(clip);

@@ -24,14 +24,18 @@ std::shared_ptr<AudioClip> synth(const char* text) {
 // Sign changes of the samples in [from, to) seconds.
 int crossings(const std::vector<std::int16_t>& s, int rate, double from, double to, int stride = 1) {
     int n = 0;
-    const auto a = static_cast<std::size_t>(from * rate), b = std::min(s.size() / stride, static_cast<std::size_t>(to * rate));
+    const auto a = static_cast<std::size_t>(from * rate),
+               b = std::min(s.size() / stride, static_cast<std::size_t>(to * rate));
     for (std::size_t i = a + 1; i < b; ++i)
         if ((s[(i - 1) * stride] < 0) != (s[i * stride] < 0)) ++n;
     return n;
 }
 
 TEST(SoundRecipe, WavesHaveTheirLengthAndPitch) {
-    struct Case { const char* wave; double hz; };
+    struct Case {
+        const char* wave;
+        double hz;
+    };
     for (const Case& c : {Case{"sine", 440}, Case{"square", 300}, Case{"triangle", 250}, Case{"saw", 200}}) {
         const std::string recipe = std::string(R"({"sampleRate": 22050, "parts": [{"wave": ")") + c.wave +
                                    R"(", "frequency": )" + std::to_string(c.hz) +
@@ -58,10 +62,10 @@ TEST(SoundRecipe, SlidesEnvelopesAndNotes) {
     ASSERT_TRUE(env);
     EXPECT_EQ(env->frames(), static_cast<std::size_t>(0.6 * 22050));  // held 0.4 s, released over 0.2 s
     auto level = [&](double t) { return std::abs(env->samples()[static_cast<std::size_t>(t * 22050)]) / 32767.0; };
-    EXPECT_NEAR(level(0.05), 0.4, 0.02);   // half way up the attack
-    EXPECT_NEAR(level(0.1), 0.8, 0.02);    // peak
-    EXPECT_NEAR(level(0.3), 0.4, 0.02);    // sustain
-    EXPECT_NEAR(level(0.5), 0.2, 0.02);    // half released
+    EXPECT_NEAR(level(0.05), 0.4, 0.02);  // half way up the attack
+    EXPECT_NEAR(level(0.1), 0.8, 0.02);   // peak
+    EXPECT_NEAR(level(0.3), 0.4, 0.02);   // sustain
+    EXPECT_NEAR(level(0.5), 0.2, 0.02);   // half released
     EXPECT_NEAR(level(0.599), 0.0, 0.01);
 
     auto tune = synth(R"({"parts": [{"wave": "sine", "start": 0.1, "gap": 0.05, "envelope": {"attack": 0, "release": 0},
@@ -69,10 +73,10 @@ TEST(SoundRecipe, SlidesEnvelopesAndNotes) {
     ASSERT_TRUE(tune);
     EXPECT_EQ(tune->frames(), static_cast<std::size_t>(std::llround((0.1 + 0.25 + 0.15 + 0.25 + 0.2) * 22050)));
     EXPECT_EQ(crossings(tune->samples(), 22050, 0, 0.099), 0);
-    EXPECT_NEAR(crossings(tune->samples(), 22050, 0.1, 0.3), 176, 3);   // A4
-    EXPECT_EQ(crossings(tune->samples(), 22050, 0.31, 0.49), 0);        // gap and rest
-    EXPECT_NEAR(crossings(tune->samples(), 22050, 0.5, 0.7), 352, 3);   // A5
-    EXPECT_NEAR(crossings(tune->samples(), 22050, 0.75, 0.95), 105, 3); // middle C
+    EXPECT_NEAR(crossings(tune->samples(), 22050, 0.1, 0.3), 176, 3);    // A4
+    EXPECT_EQ(crossings(tune->samples(), 22050, 0.31, 0.49), 0);         // gap and rest
+    EXPECT_NEAR(crossings(tune->samples(), 22050, 0.5, 0.7), 352, 3);    // A5
+    EXPECT_NEAR(crossings(tune->samples(), 22050, 0.75, 0.95), 105, 3);  // middle C
 }
 
 TEST(SoundRecipe, NoiseIsSeededAndNotesNamed) {
@@ -84,14 +88,21 @@ TEST(SoundRecipe, NoiseIsSeededAndNotesNamed) {
     auto held = synth(R"({"parts": [{"wave": "noise", "frequency": 100, "duration": 0.2}]})");
     EXPECT_LT(crossings(held->samples(), 22050, 0.01, 0.19), 40);  // a new value only 100 times a second
 
-    struct Note { const char* name; double hz; };
-    for (const Note& n : {Note{"A4", 440}, Note{"A5", 880}, Note{"C4", 261.63}, Note{"C#4", 277.18}, Note{"Db4", 277.18},
-                          Note{"E2", 82.41}, Note{"a4", 440}, Note{"H4", 0}, Note{"A", 0}, Note{"A44", 0}, Note{"C#", 0}})
+    struct Note {
+        const char* name;
+        double hz;
+    };
+    for (const Note& n :
+         {Note{"A4", 440}, Note{"A5", 880}, Note{"C4", 261.63}, Note{"C#4", 277.18}, Note{"Db4", 277.18},
+          Note{"E2", 82.41}, Note{"a4", 440}, Note{"H4", 0}, Note{"A", 0}, Note{"A44", 0}, Note{"C#", 0}})
         EXPECT_NEAR(noteFrequency(n.name), n.hz, 0.01) << n.name;
 }
 
 TEST(SoundRecipe, BadRecipesSayWhatIsWrong) {
-    struct Case { const char* recipe; const char* why; };
+    struct Case {
+        const char* recipe;
+        const char* why;
+    };
     for (const Case& c : {
              Case{R"("beep")", "a sound recipe is a JSON object"},
              Case{R"({"parts": []})", "a sound needs a list of parts"},
@@ -112,8 +123,9 @@ TEST(SoundRecipe, BadRecipesSayWhatIsWrong) {
 using SoundThroughMixer = assetstest::ResourceFolder;
 
 TEST_F(SoundThroughMixer, ALoadedRecipeToneReachesTheMixer) {
-    write("Audio/beep.sound.json",
-          R"({"parts": [{"wave": "sine", "frequency": 500, "duration": 0.2, "envelope": {"attack": 0, "release": 0}}]})");
+    write(
+        "Audio/beep.sound.json",
+        R"({"parts": [{"wave": "sine", "frequency": 500, "duration": 0.2, "envelope": {"attack": 0, "release": 0}}]})");
     Settings::set("audio", "capture");
     {
         Engine e;

@@ -41,19 +41,22 @@ TEST(SpriteRecipe, ShapesPaintTheColoursTheyName) {
     EXPECT_EQ(t.height(), 48);
     EXPECT_EQ(s->pivot, (Vec2{0.5f, 0}));
     EXPECT_EQ(s->pixelsPerUnit, 32);
-    struct Case { int x, y; Color c; };
+    struct Case {
+        int x, y;
+        Color c;
+    };
     const Color bg = Color::hex(0x336699);
     for (const Case& c : {
-             Case{10, 10, {1, 0, 0, 1}},      // inside the rounded rect
-             Case{19, 10, {0, 0, 0, 1}},      // on its outline
-             Case{0, 0, bg},                  // the rounded corner stays background
-             Case{40, 10, {0, 1, 0, 1}},      // circle centre
-             Case{40, 25, {1, 1, 0, 1}},      // ring band (centre 34, radius 10, width 3)
-             Case{40, 34, bg},                // ring hole
-             Case{12, 40, {1, 1, 1, 1}},      // line
-             Case{56, 24, {0, 0, 1, 1}},      // star centre
-             Case{56, 20, {0, 0, 1, 1}},      // up towards the first tip
-             Case{51, 18, bg},                // between two tips
+             Case{10, 10, {1, 0, 0, 1}},  // inside the rounded rect
+             Case{19, 10, {0, 0, 0, 1}},  // on its outline
+             Case{0, 0, bg},              // the rounded corner stays background
+             Case{40, 10, {0, 1, 0, 1}},  // circle centre
+             Case{40, 25, {1, 1, 0, 1}},  // ring band (centre 34, radius 10, width 3)
+             Case{40, 34, bg},            // ring hole
+             Case{12, 40, {1, 1, 1, 1}},  // line
+             Case{56, 24, {0, 0, 1, 1}},  // star centre
+             Case{56, 20, {0, 0, 1, 1}},  // up towards the first tip
+             Case{51, 18, bg},            // between two tips
              Case{30, 45, bg},
          })
         expectColor(t, c.x, c.y, c.c);
@@ -91,7 +94,8 @@ TEST(SpriteRecipe, TextIsDrawnWhereAndAsAsked) {
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 120; ++x) {
             const Color c = t.pixel(x, y);
-            if (x < 60 && c.r > 0.5f) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            if (x < 60 && c.r > 0.5f)
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             if (x >= 60 && c.b > 0.5f && c.r < 0.5f) ++blue;
         }
     ASSERT_GE(x1, 0) << "no red text drawn";
@@ -106,21 +110,31 @@ TEST(SpriteRecipe, TextIsDrawnWhereAndAsAsked) {
 }
 
 TEST(SpriteRecipe, BadRecipesSayWhatIsWrong) {
-    struct Case { const char* recipe; const char* why; };
-    for (const Case& c : {
-             Case{R"([1, 2])", "a sprite recipe is a JSON object"},
-             Case{R"({"shapes": []})", "size must be [x, y]"},
-             Case{R"({"size": [0, 10]})", "size must be 1..4096"},
-             Case{R"({"size": [99999, 10]})", "size must be 1..4096"},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "blob"}]})", "shape 0: unknown shape type \"blob\""},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "circle", "center": [1, 1]}]})", "missing radius"},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "rect", "rect": [0, 0, 4, 4], "fill": "mauve-ish"}]})", "not a colour"},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "rect", "rect": [0, 0, 4, 4], "fill": {"linear": [[0, 0], [1, 0]], "stops": []}}]})", "at least two stops"},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "polygon", "points": [[0, 0], [1, 1]]}]})", "at least three points"},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "circle", "center": [1, 1], "radius": "big"}]})", "radius must be a number"},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "text", "at": [1, 1]}]})", "shape 0: text needs \"text\""},
-             Case{R"({"size": [8, 8], "shapes": [{"type": "text", "text": "a", "at": [1, 1], "align": "up"}]})", "align must be"},
-         }) {
+    struct Case {
+        const char* recipe;
+        const char* why;
+    };
+    for (
+        const Case& c : {
+            Case{R"([1, 2])", "a sprite recipe is a JSON object"},
+            Case{R"({"shapes": []})", "size must be [x, y]"},
+            Case{R"({"size": [0, 10]})", "size must be 1..4096"},
+            Case{R"({"size": [99999, 10]})", "size must be 1..4096"},
+            Case{R"({"size": [8, 8], "shapes": [{"type": "blob"}]})", "shape 0: unknown shape type \"blob\""},
+            Case{R"({"size": [8, 8], "shapes": [{"type": "circle", "center": [1, 1]}]})", "missing radius"},
+            Case{R"({"size": [8, 8], "shapes": [{"type": "rect", "rect": [0, 0, 4, 4], "fill": "mauve-ish"}]})",
+                 "not a colour"},
+            Case{
+                R"({"size": [8, 8], "shapes": [{"type": "rect", "rect": [0, 0, 4, 4], "fill": {"linear": [[0, 0], [1, 0]], "stops": []}}]})",
+                "at least two stops"},
+            Case{R"({"size": [8, 8], "shapes": [{"type": "polygon", "points": [[0, 0], [1, 1]]}]})",
+                 "at least three points"},
+            Case{R"({"size": [8, 8], "shapes": [{"type": "circle", "center": [1, 1], "radius": "big"}]})",
+                 "radius must be a number"},
+            Case{R"({"size": [8, 8], "shapes": [{"type": "text", "at": [1, 1]}]})", "shape 0: text needs \"text\""},
+            Case{R"({"size": [8, 8], "shapes": [{"type": "text", "text": "a", "at": [1, 1], "align": "up"}]})",
+                 "align must be"},
+        }) {
         std::string error;
         EXPECT_FALSE(drawSpriteRecipe(json::parse(c.recipe), "t", error)) << c.recipe;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.recipe << " -> " << error;
@@ -128,12 +142,17 @@ TEST(SpriteRecipe, BadRecipesSayWhatIsWrong) {
 }
 
 TEST(SpriteRecipe, ColourForms) {
-    struct Case { json value; bool ok; Color c; };
-    for (const Case& c : {Case{"#f80", true, {1, 0x88 / 255.0f, 0, 1}}, Case{"#102030", true, Color::hex(0x102030)},
-                          Case{"#10203080", true, Color::hex(0x102030, 128 / 255.0f)}, Case{"gold", true, Color::hex(0xffd700)},
-                          Case{"clear", true, Color::clear()}, Case{json::array({0.5, 0.5, 0.5}), true, {0.5f, 0.5f, 0.5f, 1}},
-                          Case{"#12345", false, {}}, Case{"#gg0000", false, {}}, Case{"chartreuse-ish", false, {}},
-                          Case{json::array({1, 2}), false, {}}, Case{7, false, {}}}) {
+    struct Case {
+        json value;
+        bool ok;
+        Color c;
+    };
+    for (const Case& c :
+         {Case{"#f80", true, {1, 0x88 / 255.0f, 0, 1}}, Case{"#102030", true, Color::hex(0x102030)},
+          Case{"#10203080", true, Color::hex(0x102030, 128 / 255.0f)}, Case{"gold", true, Color::hex(0xffd700)},
+          Case{"clear", true, Color::clear()}, Case{json::array({0.5, 0.5, 0.5}), true, {0.5f, 0.5f, 0.5f, 1}},
+          Case{"#12345", false, {}}, Case{"#gg0000", false, {}}, Case{"chartreuse-ish", false, {}},
+          Case{json::array({1, 2}), false, {}}, Case{7, false, {}}}) {
         Color out;
         EXPECT_EQ(parseColor(c.value, out), c.ok) << c.value;
         if (c.ok) {

@@ -21,7 +21,8 @@ std::shared_ptr<AudioClip> sine(double hz, double seconds, float amplitude = 0.5
                                 std::string name = "tone") {
     std::vector<std::int16_t> s(static_cast<std::size_t>(seconds * rate));
     for (std::size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<std::int16_t>(std::lrint(amplitude * 32767 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate)));
+        s[i] = static_cast<std::int16_t>(
+            std::lrint(amplitude * 32767 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate)));
     return std::make_shared<AudioClip>(std::move(name), rate, 1, std::move(s));
 }
 
@@ -80,8 +81,12 @@ TEST_F(AudioTest, ToneReachesTheMixerAtItsPitchAndEndsOnTime) {
 }
 
 TEST_F(AudioTest, SourceAndListenerVolumesScaleTheMix) {
-    struct Case { float source, listener; int expected; };
-    for (const Case c : {Case{1, 1, 16384}, Case{0.5f, 1, 8192}, Case{1, 0.25f, 4096}, Case{0, 1, 0}, Case{2, 1, 16384}}) {
+    struct Case {
+        float source, listener;
+        int expected;
+    };
+    for (const Case c :
+         {Case{1, 1, 16384}, Case{0.5f, 1, 8192}, Case{1, 0.25f, 4096}, Case{0, 1, 0}, Case{2, 1, 16384}}) {
         Engine e;
         GameObject::create("ears")->addComponent<AudioListener>()->setVolume(c.listener);
         auto* src = GameObject::create("speaker")->addComponent<AudioSource>();
@@ -142,7 +147,11 @@ TEST_F(AudioTest, SilentCasesPlayNothing) {
 }
 
 TEST_F(AudioTest, ClipsAtOtherRatesAndPitchesKeepTheirFrequency) {
-    struct Case { int rate; float pitch; double heard; };
+    struct Case {
+        int rate;
+        float pitch;
+        double heard;
+    };
     for (const Case c : {Case{44100, 1, 300}, Case{11025, 1, 300}, Case{22050, 2, 600}}) {
         Engine e;
         auto* src = GameObject::create("speaker")->addComponent<AudioSource>();
@@ -195,15 +204,31 @@ TEST_F(AudioTest, UnknownBackendIsSilentAndSaysSo) {
 
 std::vector<std::uint8_t> wav(int channels, int rate, int bits, const std::vector<std::uint8_t>& data) {
     std::vector<std::uint8_t> out;
-    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto put16 = [&](std::uint16_t v) { out.push_back(v & 0xff); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](std::uint16_t v) {
+        out.push_back(v & 0xff);
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
     auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    tag("RIFF"); put32(static_cast<std::uint32_t>(36 + data.size())); tag("WAVE");
-    tag("LIST"); put32(3); out.insert(out.end(), {1, 2, 3, 0});  // an odd chunk, padded
-    tag("fmt "); put32(16); put16(1); put16(static_cast<std::uint16_t>(channels)); put32(static_cast<std::uint32_t>(rate));
-    put32(static_cast<std::uint32_t>(rate * channels * bits / 8)); put16(static_cast<std::uint16_t>(channels * bits / 8));
+    tag("RIFF");
+    put32(static_cast<std::uint32_t>(36 + data.size()));
+    tag("WAVE");
+    tag("LIST");
+    put32(3);
+    out.insert(out.end(), {1, 2, 3, 0});  // an odd chunk, padded
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(static_cast<std::uint16_t>(channels));
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate * channels * bits / 8));
+    put16(static_cast<std::uint16_t>(channels * bits / 8));
     put16(static_cast<std::uint16_t>(bits));
-    tag("data"); put32(static_cast<std::uint32_t>(data.size())); out.insert(out.end(), data.begin(), data.end());
+    tag("data");
+    put32(static_cast<std::uint32_t>(data.size()));
+    out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 

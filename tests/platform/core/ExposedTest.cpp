@@ -13,9 +13,9 @@ public:
     long long big() const { return 1LL << 40; }
     const MethodTable& methods() const override {
         static const MethodTable table(Component::methods(), {
-            method("take", &Typed::take),
-            method("big", &Typed::big),
-        });
+                                                                 method("take", &Typed::take),
+                                                                 method("big", &Typed::big),
+                                                             });
         return table;
     }
 };
@@ -23,8 +23,7 @@ public:
 TEST(Exposed, ConvertsWordsToTheMethodsArgumentTypes) {
     Engine e;
     auto* t = GameObject::create("t")->addComponent<Typed>();
-    std::vector<Value> args{parseValueWord("true"), parseValueWord("3"), parseValueWord("2"),
-                            parseValueWord("hello")};
+    std::vector<Value> args{parseValueWord("true"), parseValueWord("3"), parseValueWord("2"), parseValueWord("hello")};
     CallResult r = t->call("take", args);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(t->seen, "1/3/2/hello") << "an integer word is accepted where a float is wanted";

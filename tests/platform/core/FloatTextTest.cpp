@@ -16,8 +16,8 @@ namespace {
 struct ReadCase {
     const char* text;
     std::errc ec;
-    int used;       ///< characters taken
-    double value;   ///< what `value` holds after (42 when left alone)
+    int used;      ///< characters taken
+    double value;  ///< what `value` holds after (42 when left alone)
 };
 
 TEST(FloatText, ReadsTheStandardGrammarAndLeavesValueAloneOnError) {
@@ -28,10 +28,10 @@ TEST(FloatText, ReadsTheStandardGrammarAndLeavesValueAloneOnError) {
         {"1.", std::errc{}, 2, 1},
         {".5", std::errc{}, 2, 0.5},
         {"00012", std::errc{}, 5, 12},
-        {"1e", std::errc{}, 1, 1},          // an exponent with no digits is not part of the number
+        {"1e", std::errc{}, 1, 1},  // an exponent with no digits is not part of the number
         {"1e+", std::errc{}, 1, 1},
         {"1.5e-5x", std::errc{}, 6, 1.5e-5},
-        {"0x1p3", std::errc{}, 1, 0},       // no hex
+        {"0x1p3", std::errc{}, 1, 0},  // no hex
         {"INFINITY", std::errc{}, 8, inf},
         {"-infin", std::errc{}, 4, -inf},
         {"1e-310", std::errc{}, 6, 1e-310},  // subnormal, still in range

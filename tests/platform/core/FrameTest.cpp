@@ -18,8 +18,8 @@ TEST(Frame, LifecycleRunsInEngineOrder) {
     // Two frames of 1/60 s: the second one holds the first 0.02 s fixed step.
     e.frame(kFrame);
     e.frame(kFrame);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r.start", "r.update", "r.lateUpdate", "r.fixedUpdate",
-                                                 "r.update", "r.lateUpdate"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"r.start", "r.update", "r.lateUpdate", "r.fixedUpdate", "r.update",
+                                                 "r.lateUpdate"}));
 
     journal.clear();
     destroy(go);
@@ -61,9 +61,9 @@ TEST_P(FixedSteps, FollowGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TimeScales, FixedSteps,
-                         ::testing::Values(StepCase{1.0f, 60, 50},   // one second at 50 Hz
-                                           StepCase{0.4f, 60, 20},   // slow motion
-                                           StepCase{0.0f, 600, 0},   // frozen: no step at all
+                         ::testing::Values(StepCase{1.0f, 60, 50},  // one second at 50 Hz
+                                           StepCase{0.4f, 60, 20},  // slow motion
+                                           StepCase{0.0f, 600, 0},  // frozen: no step at all
                                            StepCase{2.0f, 30, 50}));
 
 TEST(Frame, LongFrameIsClampedAndStepsAreCapped) {

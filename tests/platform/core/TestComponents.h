@@ -42,11 +42,12 @@ public:
     void destroySelf() { platform::destroy(&gameObject()); }
     void unlisted() {}  ///< not in the table
     const platform::MethodTable& methods() const override {
-        static const platform::MethodTable table(Component::methods(), {
-            platform::method("ping", &Caller::ping),
-            platform::method("add", &Caller::add),
-            platform::method("destroySelf", &Caller::destroySelf),
-        });
+        static const platform::MethodTable table(Component::methods(),
+                                                 {
+                                                     platform::method("ping", &Caller::ping),
+                                                     platform::method("add", &Caller::add),
+                                                     platform::method("destroySelf", &Caller::destroySelf),
+                                                 });
         return table;
     }
 };
@@ -58,8 +59,6 @@ inline void runFrames(platform::Engine& e, int n) {
     for (int i = 0; i < n; ++i) e.frame(kFrame);
 }
 /// Advances about `seconds` of device time in 1/60 s frames.
-inline void runSeconds(platform::Engine& e, double seconds) {
-    runFrames(e, static_cast<int>(seconds * 60.0 + 0.5));
-}
+inline void runSeconds(platform::Engine& e, double seconds) { runFrames(e, static_cast<int>(seconds * 60.0 + 0.5)); }
 
 }  // namespace coretest

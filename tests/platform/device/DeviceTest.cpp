@@ -39,9 +39,7 @@ std::string readFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+void writeFile(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 bool looksLikeId(const std::string& id) {
     return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
@@ -55,17 +53,13 @@ struct EnvOverride {
             const char* old = std::getenv(name);
             saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
     }
     ~EnvOverride() {
         for (auto& [name, value] : saved)
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
     }
 };
 
@@ -86,8 +80,8 @@ TEST(Device, IdIsMadeOnceAndReadOnLaterRuns) {
 
 TEST(Device, AnUnreadableIdFileIsReplacedAndLogged) {
     for (const std::string& bad :
-         std::vector<std::string>{"", "not-an-id\n", std::string(31, 'a'), std::string(33, 'a'),
-                                  std::string(32, 'g'), std::string("\0\0\0\0", 4)}) {
+         std::vector<std::string>{"", "not-an-id\n", std::string(31, 'a'), std::string(33, 'a'), std::string(32, 'g'),
+                                  std::string("\0\0\0\0", 4)}) {
         TempDir dir;
         writeFile(dir.path / Device::kIdFileName, bad);
         LogCapture log;
@@ -159,10 +153,7 @@ TEST(Device, SystemLanguageTable) {
     for (const Case& c : cases) {
         auto env = [&](const char* name) -> const char* {
             std::string n = name;
-            return n == "LC_ALL"        ? c.lcAll
-                   : n == "LC_MESSAGES" ? c.lcMessages
-                   : n == "LANG"        ? c.lang
-                                        : nullptr;
+            return n == "LC_ALL" ? c.lcAll : n == "LC_MESSAGES" ? c.lcMessages : n == "LANG" ? c.lang : nullptr;
         };
         EXPECT_EQ(Device::systemLanguage(env), c.expected)
             << (c.lcAll ? c.lcAll : "-") << " / " << (c.lcMessages ? c.lcMessages : "-") << " / "
@@ -176,10 +167,9 @@ TEST(Device, BadAddressesAreRefused) {
     env.set("WAYLAND_DISPLAY", nullptr);
     ASSERT_TRUE(Device::openUrl("https://play.example.com/store?id=1"));
     for (const std::string& bad : std::vector<std::string>{
-             "", "play.example.com", "file:///etc/passwd", "javascript:alert(1)",
-             "ftp://example.com", "https://", "http:///path", "https://exa mple.com",
-             "https://example.com/\nrm -rf", "-https://example.com", "mailto:a@b.c",
-             "https://example.com/" + std::string(3000, 'a')}) {
+             "", "play.example.com", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com", "https://",
+             "http:///path", "https://exa mple.com", "https://example.com/\nrm -rf", "-https://example.com",
+             "mailto:a@b.c", "https://example.com/" + std::string(3000, 'a')}) {
         LogCapture log;
         EXPECT_FALSE(Device::openUrl(bad)) << bad;
         EXPECT_TRUE(log.contains("open URL refused")) << bad;
@@ -203,20 +193,16 @@ TEST(Device, WithADisplayTheBrowserGetsTheAddressAsOneArgument) {
     TempDir dir;
     fs::path out = dir.path / "args.txt";
     fs::path script = dir.path / "xdg-open";
-    writeFile(script, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" +
-                          (dir.path / "args.tmp").string() + "\"\nmv \"" +
+    writeFile(script, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" + (dir.path / "args.tmp").string() + "\"\nmv \"" +
                           (dir.path / "args.tmp").string() + "\" \"" + out.string() + "\"\n");
     ASSERT_EQ(chmod(script.c_str(), 0700), 0);
     EnvOverride env;
     env.set("DISPLAY", ":99");
-    env.set("PATH", (dir.path.string() + ":" +
-                     (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"))
-                        .c_str());
+    env.set("PATH", (dir.path.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin")).c_str());
     // Shell syntax in the address stays text: no shell reads it.
     const std::string url = "https://example.com/?q=$(touch%20pwned);x&y='z'`id`";
     ASSERT_TRUE(Device::openUrl(url));
-    for (int i = 0; i < 500 && !fs::exists(out); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(readFile(out), "1|" + url + "|");
     EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
 }

@@ -49,9 +49,7 @@ struct Reply {
     }
 };
 
-std::string nested(int depth) {
-    return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 }  // namespace
 
@@ -59,10 +57,8 @@ TEST(JsonWriter, FieldsInDeclarationOrderCompact) {
     Profile p;
     p.m_coins = 5'000'000'000;
     p.brackets[1].m_selfInd = 7;
-    EXPECT_EQ(
-        toJson(p),
-        R"({"YaoState":true,"m_coins":5000000000,"m_missInd":1,"speed":0.5,"name":"player",)"
-        R"("brackets":[{"m_selfInd":0,"m_teamInds":[0,1,2]},{"m_selfInd":7,"m_teamInds":[0,1,2]}]})");
+    EXPECT_EQ(toJson(p), R"({"YaoState":true,"m_coins":5000000000,"m_missInd":1,"speed":0.5,"name":"player",)"
+                         R"("brackets":[{"m_selfInd":0,"m_teamInds":[0,1,2]},{"m_selfInd":7,"m_teamInds":[0,1,2]}]})");
 }
 
 TEST(JsonWriter, FloatsUseTheShortestTextThatReadsBack) {
@@ -71,8 +67,7 @@ TEST(JsonWriter, FloatsUseTheShortestTextThatReadsBack) {
         const char* text;
     };
     for (Case c : {Case{0.1f, "0.1"}, Case{0.5f, "0.5"}, Case{1.0f, "1.0"}, Case{-2.75f, "-2.75"},
-                   Case{3.4028235e38f, "3.4028235e+38"}, Case{1e-7f, "1e-07"},
-                   Case{16777216.0f, "16777216.0"}}) {
+                   Case{3.4028235e38f, "3.4028235e+38"}, Case{1e-7f, "1e-07"}, Case{16777216.0f, "16777216.0"}}) {
         std::string text = dumpJson(jsonFloat(c.value));
         EXPECT_EQ(text, c.text) << c.value;
         float back = 0;
@@ -133,16 +128,14 @@ TEST(JsonParse, GoodAndBadInputs) {
         JsonParseResult r = parseJson(c.text);
         EXPECT_EQ(r.ok, c.ok) << c.text.substr(0, 40) << " -> " << r.error;
         if (!c.ok) {
-            EXPECT_NE(r.error.find(c.errorHas), std::string::npos)
-                << c.text.substr(0, 40) << " -> " << r.error;
+            EXPECT_NE(r.error.find(c.errorHas), std::string::npos) << c.text.substr(0, 40) << " -> " << r.error;
             EXPECT_TRUE(r.value.is_null());
         }
     }
 }
 
 TEST(JsonParse, FindKeyNoCase) {
-    Json obj =
-        parseJson(R"({"UserID":"u1","code":0,"Code":1,"data":{"User":{"fcm_token":"t"}}})").value;
+    Json obj = parseJson(R"({"UserID":"u1","code":0,"Code":1,"data":{"User":{"fcm_token":"t"}}})").value;
     ASSERT_NE(findKeyNoCase(obj, "userId"), nullptr);
     EXPECT_EQ(*findKeyNoCase(obj, "userId"), "u1");
     EXPECT_EQ(*findKeyNoCase(obj, "Code"), 1);  // exact spelling wins
@@ -156,11 +149,9 @@ TEST(JsonParse, FindKeyNoCase) {
 }
 
 TEST(JsonParse, TypedGettersReportWrongTypesAndRanges) {
-    Json obj =
-        parseJson(
-            R"({"i":2147483647,"big":2147483648,"neg":-2147483649,"huge":18446744073709551616,)"
-            R"("u64":9223372036854775808,"f":1.5,"fbig":1e39,"s":"x","b":true,"n":null})")
-            .value;
+    Json obj = parseJson(R"({"i":2147483647,"big":2147483648,"neg":-2147483649,"huge":18446744073709551616,)"
+                         R"("u64":9223372036854775808,"f":1.5,"fbig":1e39,"s":"x","b":true,"n":null})")
+                   .value;
     std::string why;
     EXPECT_EQ(jsonGet<int>(findKey(obj, "i"), -1, &why), 2147483647);
     EXPECT_TRUE(why.empty());
@@ -169,9 +160,9 @@ TEST(JsonParse, TypedGettersReportWrongTypesAndRanges) {
         const char* key;
         const char* whyHas;
     };
-    for (Bad b : {Bad{"big", "out of range for int32"}, Bad{"neg", "out of range"},
-                  Bad{"huge", "out of range"}, Bad{"f", "expected an integer"},
-                  Bad{"s", "expected an integer, found string"}, Bad{"n", "found null"}}) {
+    for (Bad b :
+         {Bad{"big", "out of range for int32"}, Bad{"neg", "out of range"}, Bad{"huge", "out of range"},
+          Bad{"f", "expected an integer"}, Bad{"s", "expected an integer, found string"}, Bad{"n", "found null"}}) {
         EXPECT_EQ(jsonGet<int>(findKey(obj, b.key), -1, &why), -1) << b.key;
         EXPECT_NE(why.find(b.whyHas), std::string::npos) << b.key << ": " << why;
     }

@@ -23,8 +23,7 @@ TEST(FormTest, FieldsKeepTheirOrderAndEveryReservedByteIsEscaped) {
         {Form().add("na me", "x"), "na%20me=x"},
         {Form(), ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.form.encoded(), c.encoded);
+    for (const Case& c : cases) EXPECT_EQ(c.form.encoded(), c.encoded);
 }
 
 TEST(FormTest, OnlyHttpsOrLoopbackAddressesAreFetched) {
@@ -80,6 +79,5 @@ TEST(FormTest, InvalidUtf8IsReplacedAndValidTextKept) {
         {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // past U+10FFFF
         {"\x80\x80", fffd + fffd},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(repairUtf8(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(repairUtf8(c.in), c.out) << c.in;
 }

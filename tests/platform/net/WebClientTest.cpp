@@ -77,43 +77,34 @@ TEST_F(WebClientTest, OddRepliesAreReadAsTheyCame) {
         std::string errorHas;  // empty: no error
     };
     const Case cases[] = {
-        {"204 empty", Method::Post, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", 204, "",
-         ""},
-        {"404 json", Method::Post,
-         RawHttpServer::reply(404, "Not Found", "application/json", json404), 404, json404,
+        {"204 empty", Method::Post, "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", 204, "", ""},
+        {"404 json", Method::Post, RawHttpServer::reply(404, "Not Found", "application/json", json404), 404, json404,
          "HTTP/1.1 404 Not Found"},
-        {"500 html get", Method::Get,
-         RawHttpServer::reply(500, "Internal Server Error", "text/html", html), 500, html,
+        {"500 html get", Method::Get, RawHttpServer::reply(500, "Internal Server Error", "text/html", html), 500, html,
          "HTTP/1.1 500 Internal Server Error"},
-        {"500 html post", Method::Post,
-         RawHttpServer::reply(500, "Internal Server Error", "text/html", html), 500, html,
-         "HTTP/1.1 500 Internal Server Error"},
-        {"invalid utf-8", Method::Get,
-         RawHttpServer::reply(200, "OK", "application/json", "{\"m\":\"\xFF\xE4\xB8\"}"), 200,
-         "{\"m\":\"" + fffd + fffd + "\"}", ""},
-        {"1 MB exactly", Method::Get, RawHttpServer::reply(200, "OK", "text/plain", megabyte), 200,
-         megabyte, ""},
-        {"over 1 MB announced", Method::Get,
-         RawHttpServer::reply(200, "OK", "text/plain", megabyte + "y"), 0, "",
+        {"500 html post", Method::Post, RawHttpServer::reply(500, "Internal Server Error", "text/html", html), 500,
+         html, "HTTP/1.1 500 Internal Server Error"},
+        {"invalid utf-8", Method::Get, RawHttpServer::reply(200, "OK", "application/json", "{\"m\":\"\xFF\xE4\xB8\"}"),
+         200, "{\"m\":\"" + fffd + fffd + "\"}", ""},
+        {"1 MB exactly", Method::Get, RawHttpServer::reply(200, "OK", "text/plain", megabyte), 200, megabyte, ""},
+        {"over 1 MB announced", Method::Get, RawHttpServer::reply(200, "OK", "text/plain", megabyte + "y"), 0, "",
          "larger than 1048576 bytes"},
         {"over 1 MB chunked", Method::Get,
-         RawHttpServer::reply(200, "OK", "text/plain", "", "Transfer-Encoding: chunked\r\n") +
-             "100000\r\n" + megabyte + "\r\n1\r\ny\r\n0\r\n\r\n",
+         RawHttpServer::reply(200, "OK", "text/plain", "", "Transfer-Encoding: chunked\r\n") + "100000\r\n" + megabyte +
+             "\r\n1\r\ny\r\n0\r\n\r\n",
          0, "", "larger than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RawHttpServer server(
-            [&](const RawHttpServer::Request&) { return std::optional<std::string>(c.reply); });
+        RawHttpServer server([&](const RawHttpServer::Request&) { return std::optional<std::string>(c.reply); });
         std::optional<WebResult> heard;
         int calls = 0;
         auto done = [&](const WebResult& r) {
             heard = r;
             ++calls;
         };
-        WebRequest r = c.method == Method::Get
-                           ? get(server.url("/page"), done)
-                           : post(server.url("/api/x"), Form().add("a", "1"), done);
+        WebRequest r = c.method == Method::Get ? get(server.url("/page"), done)
+                                               : post(server.url("/api/x"), Form().add("a", "1"), done);
         runUntilDone(r);
         ASSERT_TRUE(heard);
         EXPECT_EQ(calls, 1);
@@ -121,18 +112,15 @@ TEST_F(WebClientTest, OddRepliesAreReadAsTheyCame) {
         EXPECT_EQ(heard->success(), c.status >= 200 && c.status < 300);
         EXPECT_EQ(heard->text.size(), c.text.size());
         EXPECT_TRUE(heard->text == c.text);
-        if (c.errorHas.empty())
-            EXPECT_EQ(heard->error, "");
-        else
-            EXPECT_NE(heard->error.find(c.errorHas), std::string::npos) << heard->error;
+        if (c.errorHas.empty()) EXPECT_EQ(heard->error, "");
+        else EXPECT_NE(heard->error.find(c.errorHas), std::string::npos) << heard->error;
         EXPECT_EQ(r.result().status, heard->status) << "the handle reads the same result";
     }
 }
 
 TEST_F(WebClientTest, TheFormArrivesAsExactBytesInFieldOrder) {
     RawHttpServer server([](const RawHttpServer::Request&) {
-        return std::optional<std::string>(
-            RawHttpServer::reply(200, "OK", "application/json", "{}"));
+        return std::optional<std::string>(RawHttpServer::reply(200, "OK", "application/json", "{}"));
     });
     Form form;
     form.add("game_id", 23003).add("mobile_id", "dev id&x=y").add("fcm_token", "a+b/c:é");
@@ -142,12 +130,10 @@ TEST_F(WebClientTest, TheFormArrivesAsExactBytesInFieldOrder) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].method, "POST");
     EXPECT_EQ(seen[0].target, "/api/add/token/fcm");
-    EXPECT_EQ(seen[0].body,
-              "game_id=23003&mobile_id=dev%20id%26x%3Dy&fcm_token=a%2Bb%2Fc%3A%C3%A9");
+    EXPECT_EQ(seen[0].body, "game_id=23003&mobile_id=dev%20id%26x%3Dy&fcm_token=a%2Bb%2Fc%3A%C3%A9");
     EXPECT_EQ(seen[0].header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(seen[0].header("Content-Length"), std::to_string(seen[0].body.size()));
-    for (const char* absent : {"Cookie", "Expect", "Authorization"})
-        EXPECT_EQ(seen[0].header(absent), "") << absent;
+    for (const char* absent : {"Cookie", "Expect", "Authorization"}) EXPECT_EQ(seen[0].header(absent), "") << absent;
     EXPECT_EQ(seen[1].method, "GET");
     EXPECT_EQ(seen[1].target, "/api/ping?x=1");
     EXPECT_EQ(seen[1].body, "");
@@ -156,14 +142,12 @@ TEST_F(WebClientTest, TheFormArrivesAsExactBytesInFieldOrder) {
 
 TEST_F(WebClientTest, AServerThatNeverAnswersEndsAsAFailureWhileFramesGoOn) {
     client().setLimits({0.2, 0.4, 1 << 20});
-    RawHttpServer server(
-        [](const RawHttpServer::Request&) { return std::optional<std::string>(); });
+    RawHttpServer server([](const RawHttpServer::Request&) { return std::optional<std::string>(); });
     bool called = false;
-    WebRequest r = post(server.url("/api/user/create/auto"), Form().add("game_id", 23003),
-                        [&](const WebResult& res) {
-                            called = true;
-                            EXPECT_EQ(res.status, 0);
-                        });
+    WebRequest r = post(server.url("/api/user/create/auto"), Form().add("game_id", 23003), [&](const WebResult& res) {
+        called = true;
+        EXPECT_EQ(res.status, 0);
+    });
     const int before = Time::frameCount();
     runUntilDone(r);
     EXPECT_TRUE(called);
@@ -186,22 +170,20 @@ TEST_F(WebClientTest, NoServerIsStatusZeroWithAReason) {
 TEST_F(WebClientTest, PlainHttpBeyondThisMachineIsRefusedWithALogLine) {
     LogCapture log;
     bool called = false;
-    WebRequest r = post("http://backend.example.com/api/user/create/auto",
-                        Form().add("game_id", 23003), [&](const WebResult&) { called = true; });
+    WebRequest r = post("http://backend.example.com/api/user/create/auto", Form().add("game_id", 23003),
+                        [&](const WebResult&) { called = true; });
     EXPECT_FALSE(r.isDone()) << "refused requests end in a frame too, like every other";
     EXPECT_FALSE(called);
     engine->frame(kFrame);
     EXPECT_TRUE(called);
     EXPECT_EQ(r.result().status, 0);
     EXPECT_NE(r.result().error.find("refused"), std::string::npos);
-    EXPECT_TRUE(log.containsLevel(LogLevel::Warning,
-                                  "Web request refused: POST http://backend.example.com/"));
+    EXPECT_TRUE(log.containsLevel(LogLevel::Warning, "Web request refused: POST http://backend.example.com/"));
 }
 
 TEST_F(WebClientTest, CompletionsComeOnceInAFrameAndMayStartMoreRequests) {
     RawHttpServer server([](const RawHttpServer::Request& req) {
-        return std::optional<std::string>(
-            RawHttpServer::reply(200, "OK", "text/plain", req.target));
+        return std::optional<std::string>(RawHttpServer::reply(200, "OK", "text/plain", req.target));
     });
     std::vector<std::string> heard;
     WebRequest second;
@@ -213,18 +195,15 @@ TEST_F(WebClientTest, CompletionsComeOnceInAFrameAndMayStartMoreRequests) {
     EXPECT_TRUE(heard.empty()) << "never inside the call";
     runUntilDone(first);
     runUntilDone(second);
-    for (int i = 0; i < 5; ++i)
-        engine->frame(kFrame);
+    for (int i = 0; i < 5; ++i) engine->frame(kFrame);
     EXPECT_EQ(heard, (std::vector<std::string>{"/one", "/two"}));
 }
 
 TEST_F(WebClientTest, StoppingTheEngineCancelsWhatIsInFlight) {
-    RawHttpServer server(
-        [](const RawHttpServer::Request&) { return std::optional<std::string>(); });
+    RawHttpServer server([](const RawHttpServer::Request&) { return std::optional<std::string>(); });
     bool called = false;
     WebRequest r = get(server.url("/slow"), [&](const WebResult&) { called = true; });
-    for (int i = 0; i < 3; ++i)
-        engine->frame(kFrame);
+    for (int i = 0; i < 3; ++i) engine->frame(kFrame);
     ASSERT_FALSE(r.isDone());
     engine.reset();
     EXPECT_TRUE(r.isDone());
@@ -281,8 +260,7 @@ TEST_F(WebClientTest, TheGamesOwnBackendRegistersADevice) {
     std::string error;
     ASSERT_TRUE(backend.start(data.path(), {"--game-version", "1.2.3"}, error)) << error;
     Settings::set("backend", backend.baseUrl() + "/");
-    WebRequest r = post(backendBase() + "/api/user/create/auto",
-                        Form().add("game_id", 23003).add("mobile_id", "d 1"));
+    WebRequest r = post(backendBase() + "/api/user/create/auto", Form().add("game_id", 23003).add("mobile_id", "d 1"));
     runUntilDone(r);
     Settings::set("backend", "");
     ASSERT_EQ(r.result().status, 200) << r.result().error;

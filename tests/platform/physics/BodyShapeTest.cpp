@@ -16,9 +16,9 @@ TEST(BodyShape, CollidersOffsetScaledAndCombinedRestWhereTheirShapesSay) {
     struct Case {
         const char* what;
         Vec3 scale;
-        Vec3 boxCenter;    // zero: no box
-        bool sphere;       // a radius 0.5 sphere at the origin as well
-        float restY;       // where the object's origin settles on a floor at y = 0
+        Vec3 boxCenter;  // zero: no box
+        bool sphere;     // a radius 0.5 sphere at the origin as well
+        float restY;     // where the object's origin settles on a floor at y = 0
     };
     const Case cases[] = {
         {"sphere", {1, 1, 1}, {}, true, 0.5f},

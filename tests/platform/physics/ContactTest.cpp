@@ -160,7 +160,10 @@ TEST(Contacts, FastSmallBallNeverPassesAThinWall) {
         float radius;
     };
     const Case cases[] = {
-        {{35, 0, 0}, 0.25f}, {{35, 0, 0}, 0.1f}, {{30, 0, 17}, 0.15f}, {{60, 0, 0}, 0.2f},
+        {{35, 0, 0}, 0.25f},
+        {{35, 0, 0}, 0.1f},
+        {{30, 0, 17}, 0.15f},
+        {{60, 0, 0}, 0.2f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.velocity.magnitude() << " radius " << c.radius);
@@ -210,7 +213,7 @@ TEST(Contacts, MovedObjectsAndKinematicBodiesAreWhereTheSceneSaysTheyAre) {
         steps(e, 1);
     }
     EXPECT_EQ(paddle->transform().position().z, -2 + 0.1f * 39);  // not moved by the contact
-    EXPECT_GT(rb->position().z, 2.1f);                           // pushed ahead of it
+    EXPECT_GT(rb->position().z, 2.1f);                            // pushed ahead of it
 }
 
 }  // namespace

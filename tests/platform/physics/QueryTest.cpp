@@ -14,14 +14,14 @@ struct QueryScene {
     BoxCollider* zone;
     CapsuleCollider* player;
     QueryScene() {
-        wall = box({5, 0, 0}, {1, 4, 4}, "Wall");                // x 4.5 .. 5.5
+        wall = box({5, 0, 0}, {1, 4, 4}, "Wall");  // x 4.5 .. 5.5
         ball = physics_test::ball({0, 3, 0}, 0.5f)->getComponent<SphereCollider>();
         ball->getComponent<Rigidbody>()->setUseGravity(false);
         zone = box({0, 0, 5}, {2, 2, 2}, "Zone", true);          // z 4 .. 6
         GameObject* p = object("player", {-4, 0, 0}, "Player");  // y -1 .. 1
         p->setLayer(8);
         player = p->addComponent<CapsuleCollider>();
-        player->setCenter({0, 0.5f, 0});                        // now y -0.5 .. 1.5
+        player->setCenter({0, 0.5f, 0});  // now y -0.5 .. 1.5
     }
 };
 
@@ -45,7 +45,11 @@ TEST(Queries, OverlapSphereFindsWhatItTouches) {
         {"capsule by its centre offset", {-4, 1.9f, 0}, 0.5f, kAllLayers, QueryTriggers::Collide, {s.player}},
         {"capsule layer masked out", {-4, 1.9f, 0}, 0.5f, ~(1 << 8), QueryTriggers::Collide, {}},
         {"capsule layer asked for", {-4, 1.9f, 0}, 0.5f, 1 << 8, QueryTriggers::Collide, {s.player}},
-        {"big sphere, creation order", {0, 0, 0}, 10, kAllLayers, QueryTriggers::Collide,
+        {"big sphere, creation order",
+         {0, 0, 0},
+         10,
+         kAllLayers,
+         QueryTriggers::Collide,
          {s.wall, s.ball, s.zone, s.player}},
     };
     for (const auto& c : cases) {
@@ -78,7 +82,15 @@ TEST(Queries, SphereCastHitsTheFirstColliderOnItsWay) {
     const float inf = std::numeric_limits<float>::infinity();
     const Case cases[] = {
         {"straight at the wall", {0, 0, 0}, {1, 0, 0}, 0.5f, inf, QueryTriggers::Collide, s.wall, 4.0f, {-1, 0, 0}},
-        {"direction need not be unit", {0, 0, 0}, {7, 0, 0}, 0.5f, inf, QueryTriggers::Collide, s.wall, 4.0f, {-1, 0, 0}},
+        {"direction need not be unit",
+         {0, 0, 0},
+         {7, 0, 0},
+         0.5f,
+         inf,
+         QueryTriggers::Collide,
+         s.wall,
+         4.0f,
+         {-1, 0, 0}},
         {"too short", {0, 0, 0}, {1, 0, 0}, 0.5f, 3.9f, QueryTriggers::Collide, nullptr, 0, {}},
         {"passes above the wall", {0, 2.6f, 0}, {1, 0, 0}, 0.5f, inf, QueryTriggers::Collide, nullptr, 0, {}},
         {"grazes the top edge", {0, 2.4f, 0}, {1, 0, 0}, 0.5f, inf, QueryTriggers::Collide, s.wall, -1, {}},

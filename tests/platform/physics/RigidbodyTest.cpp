@@ -39,10 +39,8 @@ TEST(Rigidbody, ForcesInWorldOrOwnAxesForEveryMode) {
         Rigidbody* rb = ball({0, 5, 0}, 0.25f, "Ball", 2);
         rb->setUseGravity(false);
         rb->transform().setEulerAngles({0, 90, 0});
-        if (c.relative)
-            rb->addRelativeForce(push, c.mode);
-        else
-            rb->addForce(push, c.mode);
+        if (c.relative) rb->addRelativeForce(push, c.mode);
+        else rb->addForce(push, c.mode);
         expectNear(rb->velocity(), {});  // applied by the next step, not at once
         steps(e, 1);
         expectNear(rb->velocity(), c.expected);
@@ -58,12 +56,12 @@ TEST(Rigidbody, ExplosionPushesAwayAndFallsOffToTheRadius) {
         Vec3 expected;  // velocity change from a 10-strong push at the origin, radius 2
     };
     const Case cases[] = {
-        {{1, 0, 0}, {5, 0, 0}},                    // half way: half strength, along +x
-        {{0, 0, -0.5f}, {0, 0, -7.5f}},            // a quarter of the way, along -z
-        {{0.6f, 0.8f, 0}, {0.6f * 5, 0.8f * 5, 0}}, // distance 1 on a slant
-        {{2, 0, 0}, {0, 0, 0}},                    // exactly at the edge: nothing
-        {{0, 3, 0}, {0, 0, 0}},                    // outside
-        {{0, 0, 0}, {0, 10, 0}},                   // at the centre: straight up, full strength
+        {{1, 0, 0}, {5, 0, 0}},                      // half way: half strength, along +x
+        {{0, 0, -0.5f}, {0, 0, -7.5f}},              // a quarter of the way, along -z
+        {{0.6f, 0.8f, 0}, {0.6f * 5, 0.8f * 5, 0}},  // distance 1 on a slant
+        {{2, 0, 0}, {0, 0, 0}},                      // exactly at the edge: nothing
+        {{0, 3, 0}, {0, 0, 0}},                      // outside
+        {{0, 0, 0}, {0, 10, 0}},                     // at the centre: straight up, full strength
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "body at " << c.body.x << "," << c.body.y << "," << c.body.z);

@@ -33,11 +33,9 @@ public:
             status = s;
             if (s != DependencyStatus::Available) return;
             Messaging::setTokenRegistrationOnInitEnabled(true);
-            Messaging::onTokenReceived(
-                *this, [this](const TokenReceivedEventArgs& e) { tokens.push_back(e.token); });
-            Messaging::onMessageReceived(*this, [this](const MessageReceivedEventArgs& e) {
-                messages.push_back(e.message.body);
-            });
+            Messaging::onTokenReceived(*this, [this](const TokenReceivedEventArgs& e) { tokens.push_back(e.token); });
+            Messaging::onMessageReceived(
+                *this, [this](const MessageReceivedEventArgs& e) { messages.push_back(e.message.body); });
             Messaging::subscribe("/topics/harborlights");
         });
     }
@@ -55,15 +53,10 @@ struct PushTest : ::testing::Test {
         Settings::set("pushToken", "");
     }
     void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i)
-            engine->frame(1.0 / 60);
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine->frame(1.0 / 60);
     }
-    Receiver& receiver(const char* name = "FirebaseAl") {
-        return *GameObject::create(name)->addComponent<Receiver>();
-    }
-    Automation::Result console(std::vector<std::string> args) {
-        return (*Automation::command("push"))(args);
-    }
+    Receiver& receiver(const char* name = "FirebaseAl") { return *GameObject::create(name)->addComponent<Receiver>(); }
+    Automation::Result console(std::vector<std::string> args) { return (*Automation::command("push"))(args); }
     nlohmann::json dump() { return nlohmann::json::parse(PushService::get()->dumpJson()); }
 };
 
@@ -74,8 +67,8 @@ TEST_F(PushTest, TheDependencyCheckAnswersLaterAsTheSettingSays) {
         const char* mode;
         DependencyStatus status;
     };
-    for (const Case& c : {Case{"available", DependencyStatus::Available},
-                          Case{"unavailable", DependencyStatus::UnavailableMissing}}) {
+    for (const Case& c :
+         {Case{"available", DependencyStatus::Available}, Case{"unavailable", DependencyStatus::UnavailableMissing}}) {
         SCOPED_TRACE(c.mode);
         engine.reset();
         engine = std::make_unique<Engine>();
@@ -94,8 +87,7 @@ TEST_F(PushTest, TheDependencyCheckAnswersLaterAsTheSettingSays) {
         const bool available = c.status == DependencyStatus::Available;
         EXPECT_EQ(r.tokens.size(), available ? 1u : 0u);
         EXPECT_EQ(dump()["topics"].size(), available ? 1u : 0u);
-        EXPECT_TRUE(Analytics::setAnalyticsCollectionEnabled(true))
-            << "analytics switches either way";
+        EXPECT_TRUE(Analytics::setAnalyticsCollectionEnabled(true)) << "analytics switches either way";
     }
 }
 
@@ -118,12 +110,10 @@ TEST_F(PushTest, SettingUpAgainStillHearsEachTokenOnce) {
     seconds(0.1);
     ASSERT_EQ(r.tokens.size(), 2u);
     EXPECT_EQ(r.tokens[1], "NEWTOKEN-abcdef-123456");
-    EXPECT_FALSE(console({"token", "NEWTOKEN-abcdef-123456"}).ok)
-        << "the same token is no new token";
+    EXPECT_FALSE(console({"token", "NEWTOKEN-abcdef-123456"}).ok) << "the same token is no new token";
     seconds(1);
     EXPECT_EQ(r.tokens.size(), 2u);
-    for (const LogLine& l : log.lines())
-        EXPECT_EQ(l.text.find("NEWTOKEN-abcdef"), std::string::npos) << l.text;
+    for (const LogLine& l : log.lines()) EXPECT_EQ(l.text.find("NEWTOKEN-abcdef"), std::string::npos) << l.text;
     EXPECT_TRUE(log.contains("NEWTOK…"));
     EXPECT_EQ(dump()["tokensReported"].back(), "NEWTOK…");
 }
@@ -137,8 +127,7 @@ TEST_F(PushTest, ATokenWaitsForAHandlerAndForRegistration) {
     ASSERT_EQ(status, DependencyStatus::Available);
     std::vector<std::string> heard;
     int key = 0;
-    Messaging::tokenReceived()->attach(
-        &key, [&](const TokenReceivedEventArgs& e) { heard.push_back(e.token); });
+    Messaging::tokenReceived()->attach(&key, [&](const TokenReceivedEventArgs& e) { heard.push_back(e.token); });
     seconds(2);
     EXPECT_TRUE(heard.empty()) << "registration at start-up is off";
     Messaging::tokenReceived()->detach(&key);
@@ -146,8 +135,7 @@ TEST_F(PushTest, ATokenWaitsForAHandlerAndForRegistration) {
     seconds(2);
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(dump()["tokenPending"], true) << "the token waits for someone to hear it";
-    Messaging::tokenReceived()->attach(
-        &key, [&](const TokenReceivedEventArgs& e) { heard.push_back(e.token); });
+    Messaging::tokenReceived()->attach(&key, [&](const TokenReceivedEventArgs& e) { heard.push_back(e.token); });
     seconds(0.1);
     EXPECT_EQ(heard, std::vector<std::string>{"given-token-1"});
 }

@@ -8,8 +8,8 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderWorld.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
 
 using namespace platform;
 
@@ -49,11 +49,9 @@ TEST_F(RenderComponents, WorldToCanvasFollowsTheCameraPoseAndFieldOfView) {
     };
     // With 90 degrees vertical, a point as far up as it is ahead sits on the top edge.
     const Case cases[] = {
-        {{0, 1, 0}, {640, 360, 10}},
-        {{0, 11, 0}, {640, 720, 10}},
-        {{0, -9, 0}, {640, 0, 10}},
-        {{10 * 16.0f / 9, 1, 0}, {1280, 360, 10}},  // right is right
-        {{0, 1, -20}, {640, 360, -10}},             // behind the camera: negative depth
+        {{0, 1, 0}, {640, 360, 10}},    {{0, 11, 0}, {640, 720, 10}},
+        {{0, -9, 0}, {640, 0, 10}},     {{10 * 16.0f / 9, 1, 0}, {1280, 360, 10}},  // right is right
+        {{0, 1, -20}, {640, 360, -10}},                                             // behind the camera: negative depth
     };
     for (const Case& c : cases) {
         const Vec3 got = cam->worldToCanvas(c.world);
@@ -225,7 +223,8 @@ TEST_F(RenderComponents, SameSeedSameParticlesAndTheSharedRandomIsUntouched) {
     b->play();
     ASSERT_EQ(a->particleCount(), b->particleCount());
     for (int i = 0; i < a->particleCount(); ++i)
-        EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].velocity, b->particles()[static_cast<std::size_t>(i)].velocity);
+        EXPECT_EQ(a->particles()[static_cast<std::size_t>(i)].velocity,
+                  b->particles()[static_cast<std::size_t>(i)].velocity);
     EXPECT_EQ(Random::shared().value(), expected);
 }
 

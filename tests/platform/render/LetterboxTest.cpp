@@ -31,10 +31,9 @@ TEST_P(LetterboxFit, KeepsTheAspectAndCentresWithBars) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, LetterboxFit,
                          ::testing::Values(FitCase{1280, 720, 0, 0, 1280, 720},
-                                           FitCase{1000, 1000, 0, 218, 1000, 563},  // bars above and below
-                                           FitCase{2560, 1080, 320, 0, 1920, 1080}, // bars left and right
-                                           FitCase{640, 360, 0, 0, 640, 360},
-                                           FitCase{801, 600, 0, 74, 801, 451}),
+                                           FitCase{1000, 1000, 0, 218, 1000, 563},   // bars above and below
+                                           FitCase{2560, 1080, 320, 0, 1920, 1080},  // bars left and right
+                                           FitCase{640, 360, 0, 0, 640, 360}, FitCase{801, 600, 0, 74, 801, 451}),
                          [](const ::testing::TestParamInfo<FitCase>& p) {
                              return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });
@@ -45,9 +44,9 @@ TEST(Letterbox, MapsWindowPointsIntoTheFrameWithYUp) {
         Vec2 window, canvas;
     };
     const P points[] = {
-        {{500, 500}, {640, 360}},         // centre
-        {{0, 1000 - 218.0f}, {0, 0}},     // lower-left corner of the frame
-        {{1000, 219}, {1280, 720.64f}},   // upper-right (the frame is 563 px for 562.5)
+        {{500, 500}, {640, 360}},        // centre
+        {{0, 1000 - 218.0f}, {0, 0}},    // lower-left corner of the frame
+        {{1000, 219}, {1280, 720.64f}},  // upper-right (the frame is 563 px for 562.5)
     };
     for (const P& p : points) {
         const Vec2 c = b.windowToCanvas(p.window);

@@ -10,9 +10,11 @@ namespace {
 // faces vanish. With the game's left-handed convention the geometric cross product of a
 // triangle's edges points into the mesh, against the vertex normals.
 TEST(Meshes, EveryTriangleWindsTheSameWayAndNormalsPointOut) {
-    const std::pair<MeshKind, const char*> kinds[] = {{MeshKind::Sphere, "sphere"}, {MeshKind::Capsule, "capsule"},
-                                                     {MeshKind::Box, "box"},       {MeshKind::Plane, "plane"},
-                                                     {MeshKind::Cylinder, "cylinder"}};
+    const std::pair<MeshKind, const char*> kinds[] = {{MeshKind::Sphere, "sphere"},
+                                                      {MeshKind::Capsule, "capsule"},
+                                                      {MeshKind::Box, "box"},
+                                                      {MeshKind::Plane, "plane"},
+                                                      {MeshKind::Cylinder, "cylinder"}};
     for (const auto& [kind, name] : kinds) {
         const MeshData m = makeMesh(kind);
         ASSERT_FALSE(m.indices.empty()) << name;

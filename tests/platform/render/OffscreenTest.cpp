@@ -96,8 +96,8 @@ TEST_F(OffscreenTest, SceneShowsLitMeshesWhereTheCameraProjectsThemWithOverlaysO
     // A 2D layer: a 128 px square at the lower-left corner, magenta on top, cyan below.
     engine.service<Overlays2D>().add(0, [stripes](DrawList2D& list) {
         const Color w = Color::white();
-        const Vertex2D v[6] = {{{0, 0}, {0, 1}, w},     {{128, 0}, {1, 1}, w}, {{128, 128}, {1, 0}, w},
-                               {{0, 0}, {0, 1}, w},     {{128, 128}, {1, 0}, w}, {{0, 128}, {0, 0}, w}};
+        const Vertex2D v[6] = {{{0, 0}, {0, 1}, w}, {{128, 0}, {1, 1}, w},   {{128, 128}, {1, 0}, w},
+                               {{0, 0}, {0, 1}, w}, {{128, 128}, {1, 0}, w}, {{0, 128}, {0, 0}, w}};
         list.addTriangles(stripes, v, 6);
     });
     engine.frame(1.0 / 60);

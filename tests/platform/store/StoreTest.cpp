@@ -64,8 +64,8 @@ TEST_F(StoreTest, ValuesRoundTripWithTheirTypeAndSurviveReopen) {
     EXPECT_EQ(s.getInt("max"), INT_MAX);
     EXPECT_EQ(s.getFloat("tenth"), 0.1f);
     EXPECT_EQ(s.getFloat("huge"), -3.4028235e38f);
-    EXPECT_EQ(s.keys(), (std::vector<std::string>{"SaveData", "empty", "huge", evilKey, "max",
-                                                  "min", "odd", "tenth", "中文"}));
+    EXPECT_EQ(s.keys(),
+              (std::vector<std::string>{"SaveData", "empty", "huge", evilKey, "max", "min", "odd", "tenth", "中文"}));
 }
 
 TEST_F(StoreTest, AGetOfAnotherTypeAnswersTheFallbackAndASetReplacesTheType) {
@@ -108,26 +108,21 @@ TEST_F(StoreTest, AValueSurvivesAKillRightAfterTheSet) {
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             Store s(db);
-            bool ok = s.setString("SaveData", storetest::saveText(77 + variant)) &&
-                      s.setInt("counter", 5 + variant);
+            bool ok = s.setString("SaveData", storetest::saveText(77 + variant)) && s.setInt("counter", 5 + variant);
             if (!ok) _exit(1);
             if (variant == 0) _exit(0);  // no destructor: the store is never closed
             raise(SIGKILL);
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        EXPECT_EQ(
-            variant == 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : WIFSIGNALED(status),
-            true);
+        EXPECT_EQ(variant == 0 ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : WIFSIGNALED(status), true);
         Store s(db);
         EXPECT_EQ(s.getString("SaveData"), storetest::saveText(77 + variant));
         EXPECT_EQ(s.getInt("counter"), 5 + variant);
     }
 }
 
-TEST_F(StoreTest, KillsWhileWritingLeaveTheOldOrTheNewValue) {
-    storetest::killWhileWriting(db, 5, 42);
-}
+TEST_F(StoreTest, KillsWhileWritingLeaveTheOldOrTheNewValue) { storetest::killWhileWriting(db, 5, 42); }
 
 TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     struct Case {
@@ -141,13 +136,11 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
         if (c.keepHeader) {
             {
                 Store s(file);
-                for (int i = 0; i < 200; ++i)
-                    s.setString("key" + std::to_string(i), storetest::saveText(i));
+                for (int i = 0; i < 200; ++i) s.setString("key" + std::to_string(i), storetest::saveText(i));
             }
             std::string bytes = readFile(file);
             ASSERT_GT(bytes.size(), 40000u);
-            for (std::size_t i = 4096; i < bytes.size(); i += 7)
-                bytes[i] = static_cast<char>(0xA5);
+            for (std::size_t i = 4096; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(0xA5);
             writeFile(file, bytes);
         } else {
             writeFile(file, std::string(5000, 'x'));
@@ -209,10 +202,9 @@ TEST_F(StoreTest, ConsoleCommandsAndDumps) {
     EXPECT_TRUE((*prefs)({"setfloat", "vol", "0.1"}).ok);
     EXPECT_TRUE((*prefs)({"set", "SaveData", R"({"UserData":{"m_coins":200,"m_missInd":2}})"}).ok);
     EXPECT_TRUE((*prefs)({"set", "name", "two", "words"}).ok);
-    EXPECT_EQ(
-        Automation::dumpSections("prefs").front()(),
-        R"({"SIGNNUM":3,"SaveData":"{\"UserData\":{\"m_coins\":200,\"m_missInd\":2}}","name":"two words",)"
-        R"("vol":0.1})");
+    EXPECT_EQ(Automation::dumpSections("prefs").front()(),
+              R"({"SIGNNUM":3,"SaveData":"{\"UserData\":{\"m_coins\":200,\"m_missInd\":2}}","name":"two words",)"
+              R"("vol":0.1})");
     EXPECT_EQ(stored(), R"({"UserData":{"m_coins":200,"m_missInd":2}})");
     EXPECT_TRUE((*prefs)({"del", "name"}).ok);
     EXPECT_FALSE(Store::shared().has("name"));

@@ -36,8 +36,7 @@ struct TempDir {
 inline std::string saveText(int n) {
     std::string s = "{\"n\":" + std::to_string(n) + ",\"pad\":\"";
     std::mt19937 gen(static_cast<unsigned>(n));
-    while (s.size() < 4090)
-        s += static_cast<char>('a' + gen() % 26);
+    while (s.size() < 4090) s += static_cast<char>('a' + gen() % 26);
     return s + "\"}";
 }
 
@@ -74,11 +73,9 @@ inline void killWhileWriting(const std::filesystem::path& db, int rounds, unsign
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status))
-            << "writer stopped by itself, exit " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, exit " << WEXITSTATUS(status);
         int acked = stored, n = 0;
-        while (read(fds[0], &n, sizeof n) == sizeof n)
-            acked = n;
+        while (read(fds[0], &n, sizeof n) == sizeof n) acked = n;
         close(fds[0]);
 
         platform::Store store(db);

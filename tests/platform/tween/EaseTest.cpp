@@ -25,16 +25,12 @@ TEST_P(EaseCurves, HitTheirEndsExactlyAndBendAsNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, EaseCurves,
-    ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.5f},
-                      EaseCase{Ease::InSine, 0.076120f, 0.292893f},
-                      EaseCase{Ease::OutSine, 0.382683f, 0.707107f},
-                      EaseCase{Ease::InOutSine, 0.146447f, 0.5f},
-                      EaseCase{Ease::InCubic, 0.015625f, 0.125f},
-                      EaseCase{Ease::OutCubic, 0.578125f, 0.875f},
+    ::testing::Values(EaseCase{Ease::Linear, 0.25f, 0.5f}, EaseCase{Ease::InSine, 0.076120f, 0.292893f},
+                      EaseCase{Ease::OutSine, 0.382683f, 0.707107f}, EaseCase{Ease::InOutSine, 0.146447f, 0.5f},
+                      EaseCase{Ease::InCubic, 0.015625f, 0.125f}, EaseCase{Ease::OutCubic, 0.578125f, 0.875f},
                       EaseCase{Ease::InOutCubic, 0.0625f, 0.5f},
                       // Back: 1.70158 overshoot; in-back dips below 0 before rising.
-                      EaseCase{Ease::InBack, -0.064136f, -0.087698f},
-                      EaseCase{Ease::OutBack, 0.817410f, 1.087698f},
+                      EaseCase{Ease::InBack, -0.064136f, -0.087698f}, EaseCase{Ease::OutBack, 0.817410f, 1.087698f},
                       EaseCase{Ease::InOutBack, -0.0996818f, 0.5f}));
 
 TEST(Ease, OutBackOvershootsAndInBackPullsBack) {

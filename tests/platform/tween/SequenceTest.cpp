@@ -44,9 +44,12 @@ TEST_F(TweenTest, SequenceTweensReadTheirStartWhenReached) {
     Gauge& g = gauge();
     tween::sequence()
         .append(tween::localMoveX(t, 5, 0.5f))
-        .join(valueTween(g, 1, 0.25f))            // alongside the first move
-        .append(tween::localMoveX(t, 10, 0.5f))   // from wherever the first left it
-        .insertCallback(1.0f, [&t] { t.setLocalPosition({100, 0, 0}); })  // after the move ending there
+        .join(valueTween(g, 1, 0.25f))           // alongside the first move
+        .append(tween::localMoveX(t, 10, 0.5f))  // from wherever the first left it
+        .insertCallback(1.0f,
+                        [&t] {
+                            t.setLocalPosition({100, 0, 0});
+                        })  // after the move ending there
         .insert(1.0f, tween::localMoveX(t, 110, 0.2f));
     advance(0.25);
     EXPECT_FLOAT_EQ(g.value, 1) << "joined tween started with the first";
@@ -86,18 +89,17 @@ TEST_P(SequenceLoops, PlaceTheHeadAndFireCallbacksPerPass) {
     EXPECT_EQ(s.isActive(), c.active);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SequenceLoops,
-    ::testing::Values(SeqLoopCase{1, LoopType::Restart, Ease::Linear, 0.75, 7.5f, 1, true},
-                      SeqLoopCase{3, LoopType::Restart, Ease::Linear, 2.25, 2.5f, 2, true},
-                      SeqLoopCase{2, LoopType::Restart, Ease::Linear, 3.0, 10, 2, false},
-                      SeqLoopCase{-1, LoopType::Restart, Ease::Linear, 5.75, 7.5f, 6, true},
-                      // Yoyo plays back through the callback, which fires again on the way.
-                      SeqLoopCase{2, LoopType::Yoyo, Ease::Linear, 1.75, 2.5f, 2, true},
-                      SeqLoopCase{2, LoopType::Yoyo, Ease::Linear, 2.5, 0, 2, false},
-                      // The sequence's own ease bends the whole timeline.
-                      SeqLoopCase{1, LoopType::Restart, Ease::InCubic, 0.5, 1.25f, 0, true},
-                      SeqLoopCase{1, LoopType::Restart, Ease::InCubic, 0.85, 6.141f, 1, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, SequenceLoops,
+                         ::testing::Values(SeqLoopCase{1, LoopType::Restart, Ease::Linear, 0.75, 7.5f, 1, true},
+                                           SeqLoopCase{3, LoopType::Restart, Ease::Linear, 2.25, 2.5f, 2, true},
+                                           SeqLoopCase{2, LoopType::Restart, Ease::Linear, 3.0, 10, 2, false},
+                                           SeqLoopCase{-1, LoopType::Restart, Ease::Linear, 5.75, 7.5f, 6, true},
+                                           // Yoyo plays back through the callback, which fires again on the way.
+                                           SeqLoopCase{2, LoopType::Yoyo, Ease::Linear, 1.75, 2.5f, 2, true},
+                                           SeqLoopCase{2, LoopType::Yoyo, Ease::Linear, 2.5, 0, 2, false},
+                                           // The sequence's own ease bends the whole timeline.
+                                           SeqLoopCase{1, LoopType::Restart, Ease::InCubic, 0.5, 1.25f, 0, true},
+                                           SeqLoopCase{1, LoopType::Restart, Ease::InCubic, 0.85, 6.141f, 1, true}));
 
 TEST_F(TweenTest, LongFrameCrossesLoopsOneByOne) {
     auto* go = GameObject::create("dot");
@@ -123,9 +125,9 @@ TEST_F(TweenTest, SequenceAndItsTweensFollowTheirTargets) {
     // the tween whose target is gone (the rising label removing itself at the end).
     Sequence tied = tween::sequence().append(tween::localMoveY(panel->transform(), 5, 1.0f)).setTarget(*panel);
     int after = 0;
-    Sequence free = tween::sequence()
-                        .append(tween::localMoveY(label->transform(), 5, 1.0f))
-                        .appendCallback([&] { ++after; });
+    Sequence free = tween::sequence().append(tween::localMoveY(label->transform(), 5, 1.0f)).appendCallback([&] {
+        ++after;
+    });
     advance(0.5);
     EXPECT_TRUE(tween::isTweening(*panel));
     EXPECT_FALSE(tween::isTweening(*label)) << "nested tweens answer through their sequence only";
@@ -144,7 +146,11 @@ TEST_F(TweenTest, CallbackEndingItsOwnSequence) {
     // Killing without completing stops the rest of this very frame.
     Sequence s1;
     s1 = tween::sequence()
-             .insertCallback(0.1f, [&] { s1.kill(); journal.push_back("kill"); })
+             .insertCallback(0.1f,
+                             [&] {
+                                 s1.kill();
+                                 journal.push_back("kill");
+                             })
              .insertCallback(0.2f, note(journal, "never"))
              .onComplete(note(journal, "never done"));
     engine.frame(0.25);
@@ -155,7 +161,12 @@ TEST_F(TweenTest, CallbackEndingItsOwnSequence) {
     Sequence s2;
     s2 = tween::sequence()
              .append(valueTween(g, 4, 0.2f))
-             .insertCallback(0.05f, [&] { tween::kill(g, false); s2.kill(true); journal.push_back("complete"); })
+             .insertCallback(0.05f,
+                             [&] {
+                                 tween::kill(g, false);
+                                 s2.kill(true);
+                                 journal.push_back("complete");
+                             })
              .insertCallback(0.15f, note(journal, "rest"))
              .onComplete(note(journal, "done"));
     advance(0.05);

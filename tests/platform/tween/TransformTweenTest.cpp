@@ -27,7 +27,7 @@ TEST_F(TweenTest, MoveAndScaleMakersTouchOnlyTheirPart) {
     b->transform().setLocalScale({1, 0, 1});
 
     tween::localMoveX(a->transform(), -600, 1.0f);
-    tween::moveY(a->transform(), 7, 1.0f);        // world y; the parent sits at y 0
+    tween::moveY(a->transform(), 7, 1.0f);         // world y; the parent sits at y 0
     tween::move(b->transform(), {0, 0, 0}, 1.0f);  // world origin: local (-10, 0, 0)
     tween::scale(b->transform(), 1.0f, 1.0f);
     advance(1.0);
@@ -52,23 +52,21 @@ TEST_P(RotationPaths, TakeTheWayAsked) {
     auto* go = GameObject::create(c.name);
     Transform& t = go->transform();
     t.setLocalEulerAngles({0, 0, 10});
-    if (c.by)
-        tween::localRotateBy(t, c.goal, 1.0f);
-    else
-        tween::localRotate(t, c.goal, 1.0f, c.mode);
+    if (c.by) tween::localRotateBy(t, c.goal, 1.0f);
+    else tween::localRotate(t, c.goal, 1.0f, c.mode);
     advance(0.5);
     EXPECT_NEAR(t.localEulerAngles().z, c.zHalfWay, 0.05f) << c.name;
     advance(0.5);
     EXPECT_NEAR(std::fmod(t.localEulerAngles().z + 0.01f, 360.0f), c.zEnd + 0.01f, 0.05f) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RotationPaths,
-    ::testing::Values(RotateCase{"shortest", RotateMode::Shortest, false, {0, 0, 350}, 0, 350},
-                      RotateCase{"asGiven", RotateMode::AsGiven, false, {0, 0, 350}, 180, 350},
-                      RotateCase{"asGivenTwice", RotateMode::AsGiven, false, {0, 0, 730}, 10, 10},
-                      RotateCase{"byFiveTurns", RotateMode::Shortest, true, {0, 0, 1800}, 190, 10},
-                      RotateCase{"byQuarter", RotateMode::Shortest, true, {0, 0, -180}, 280, 190}));
+INSTANTIATE_TEST_SUITE_P(Cases, RotationPaths,
+                         ::testing::Values(RotateCase{"shortest", RotateMode::Shortest, false, {0, 0, 350}, 0, 350},
+                                           RotateCase{"asGiven", RotateMode::AsGiven, false, {0, 0, 350}, 180, 350},
+                                           RotateCase{"asGivenTwice", RotateMode::AsGiven, false, {0, 0, 730}, 10, 10},
+                                           RotateCase{"byFiveTurns", RotateMode::Shortest, true, {0, 0, 1800}, 190, 10},
+                                           RotateCase{
+                                               "byQuarter", RotateMode::Shortest, true, {0, 0, -180}, 280, 190}));
 
 TEST_F(TweenTest, WheelSpinLandsOnTheSlotAndThenCallsBack) {
     auto* wheel = GameObject::create("wheel");

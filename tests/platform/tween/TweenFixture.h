@@ -38,9 +38,7 @@ protected:
             },
             to, seconds);
     }
-    Gauge& gauge(const char* name = "gauge") {
-        return *platform::GameObject::create(name)->addComponent<Gauge>();
-    }
+    Gauge& gauge(const char* name = "gauge") { return *platform::GameObject::create(name)->addComponent<Gauge>(); }
 
     platform::Engine engine;
     std::vector<std::string> journal;

@@ -66,15 +66,14 @@ TEST_P(TweenLoops, PlaceTheValue) {
     EXPECT_EQ(completes, c.completes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TweenLoops,
-    ::testing::Values(LoopCase{3, LoopType::Restart, 1.5, 5, true, 0},      // second run, half way
-                      LoopCase{3, LoopType::Restart, 2.25, 2.5, true, 0},   // third run starts over
-                      LoopCase{3, LoopType::Restart, 3.5, 10, false, 1},    // ends at the goal
-                      LoopCase{2, LoopType::Yoyo, 1.25, 7.5, true, 0},      // on the way back
-                      LoopCase{2, LoopType::Yoyo, 2.5, 0, false, 1},        // back home at the end
-                      LoopCase{-1, LoopType::Yoyo, 10.25, 2.5, true, 0},    // endless, tenth turn
-                      LoopCase{-1, LoopType::Restart, 7.75, 7.5, true, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, TweenLoops,
+                         ::testing::Values(LoopCase{3, LoopType::Restart, 1.5, 5, true, 0},     // second run, half way
+                                           LoopCase{3, LoopType::Restart, 2.25, 2.5, true, 0},  // third run starts over
+                                           LoopCase{3, LoopType::Restart, 3.5, 10, false, 1},   // ends at the goal
+                                           LoopCase{2, LoopType::Yoyo, 1.25, 7.5, true, 0},     // on the way back
+                                           LoopCase{2, LoopType::Yoyo, 2.5, 0, false, 1},       // back home at the end
+                                           LoopCase{-1, LoopType::Yoyo, 10.25, 2.5, true, 0},   // endless, tenth turn
+                                           LoopCase{-1, LoopType::Restart, 7.75, 7.5, true, 0}));
 
 struct ScaleCase {
     float timeScale;
@@ -95,8 +94,8 @@ TEST_P(TweenTimeScale, FollowsGameTimeUnlessUnscaled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TweenTimeScale,
-                         ::testing::Values(ScaleCase{1, false, 5}, ScaleCase{0.4f, false, 2},
-                                           ScaleCase{0, false, 0}, ScaleCase{0, true, 5}));
+                         ::testing::Values(ScaleCase{1, false, 5}, ScaleCase{0.4f, false, 2}, ScaleCase{0, false, 0},
+                                           ScaleCase{0, true, 5}));
 
 TEST_F(TweenTest, TimeScaleZeroFreezesEvenTheStart) {
     Gauge& g = gauge();
@@ -116,12 +115,13 @@ TEST_F(TweenTest, TimeScaleZeroFreezesEvenTheStart) {
 TEST_F(TweenTest, DestroyedTargetStopsTheTweenForGood) {
     Gauge& g = gauge();
     int sets = 0, completes = 0, updates = 0;
-    Tween t = tween::to(g, [&g] { return g.value; },
-                        [&g, &sets](float v) {
-                            g.value = v;  // would touch freed memory if called after the sweep
-                            ++sets;
-                        },
-                        10.0f, 1.0f)
+    Tween t = tween::to(
+                  g, [&g] { return g.value; },
+                  [&g, &sets](float v) {
+                      g.value = v;  // would touch freed memory if called after the sweep
+                      ++sets;
+                  },
+                  10.0f, 1.0f)
                   .onComplete([&] { ++completes; })
                   .onUpdate([&] { ++updates; });
     advance(0.5);
@@ -178,9 +178,9 @@ TEST_F(TweenTest, CallbacksMayKillMakeAndDestroyDuringTheUpdate) {
     Gauge& c = gauge("c");
     Tween made;
     valueTween(a, 1, 0.1f).onComplete([&] {
-        tween::kill(b);                  // a tween later in this very update
-        destroy(&c.gameObject());        // and the target of another
-        made = valueTween(a, 5, 0.1f);   // starts at the next update
+        tween::kill(b);                 // a tween later in this very update
+        destroy(&c.gameObject());       // and the target of another
+        made = valueTween(a, 5, 0.1f);  // starts at the next update
         journal.push_back("a done");
     });
     valueTween(b, 1, 1.0f);
@@ -227,7 +227,10 @@ TEST_F(TweenTest, BadInputIsLoggedAndAnsweredSafely) {
     EXPECT_FLOAT_EQ(g.value, 10);
     EXPECT_TRUE(log.contains("not a valid time"));
 
-    EXPECT_EQ(tween::to(g, std::function<float()>{}, [](float) {}, 1.0f, 1.0f).id(), 0u);
+    EXPECT_EQ(tween::to(
+                  g, std::function<float()>{}, [](float) {}, 1.0f, 1.0f)
+                  .id(),
+              0u);
     EXPECT_TRUE(log.contains("needs both a getter and a setter"));
 
     // An endless loop of nothing would spin: it plays once.

@@ -74,12 +74,17 @@ TEST_F(ConsoleTest, PressSaysWhyAButtonCannotBeClicked) {
         {"unknown handler", [] {}, "Screen.clickNothing", "no button is bound to Screen.clickNothing"},
         {"hidden", [&] { play->gameObject().setActive(false); }, "Screen.clickPlay", "is hidden"},
         {"hidden with its view", [&] { menu->gameObject().setActive(false); }, "Screen.clickPlay", "is hidden"},
-        {"popping in from nothing", [&] { menu->transform().setLocalScale({0, 0, 1}); }, "Screen.clickPlay",
-         "is hidden"},
+        {"popping in from nothing",
+         [&] {
+             menu->transform().setLocalScale({0, 0, 1});
+         },
+         "Screen.clickPlay", "is hidden"},
         {"not interactable", [&] { play->setInteractable(false); }, "Screen.clickPlay", "is not interactable"},
-        {"covered by a popup", [&] {
+        {"covered by a popup",
+         [&] {
              element("Popup", {640, 360}, {800, 600})->gameObject().addComponent<Image>();
-         }, "Screen.clickPlay", "is covered (at its centre: Popup)"},
+         },
+         "Screen.clickPlay", "is covered (at its centre: Popup)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,9 +121,21 @@ TEST_F(ConsoleTest, UntilShownAndHiddenWaitForAViewOnScreen) {
         {"as built", [] {}, true},
         {"switched off", [&] { menu->gameObject().setActive(false); }, false},
         {"its canvas switched off", [&] { canvas->gameObject().setActive(false); }, false},
-        {"slid off the right edge", [&] { menu->setCanvasPosition({1280 + 700, 360}); }, false},
-        {"half slid in", [&] { menu->setCanvasPosition({1280 + 500, 360}); }, true},
-        {"slid below the frame", [&] { menu->setCanvasPosition({640, -400}); }, false},
+        {"slid off the right edge",
+         [&] {
+             menu->setCanvasPosition({1280 + 700, 360});
+         },
+         false},
+        {"half slid in",
+         [&] {
+             menu->setCanvasPosition({1280 + 500, 360});
+         },
+         true},
+        {"slid below the frame",
+         [&] {
+             menu->setCanvasPosition({640, -400});
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,7 +13,7 @@ bool covered(const DrawList2D& list, Vec2 p) {
     for (std::size_t i = 0; i + 2 < list.vertices.size(); i += 3) {
         const Vec2 a = list.vertices[i].pos, b = list.vertices[i + 1].pos, c = list.vertices[i + 2].pos;
         const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;

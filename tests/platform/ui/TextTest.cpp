@@ -18,7 +18,10 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEachAndValidTextSurvives) {
     const Case cases[] = {
         {"ascii and CJK", "A\xe8\x81\x94\xe8\xb5\x9b", U"A\u8054\u8d5b"},
         {"four-byte", "\xf0\x9f\x8f\x90", U"\U0001F3D0"},
-        {"stray continuation", "a\x80" "b", U"a\uFFFDb"},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         U"a\uFFFDb"},
         {"truncated at the end", "ok\xe8\x81", U"ok\uFFFD"},
         {"truncated before ascii", "\xe8x", U"\uFFFDx"},
         {"overlong slash", "\xc0\xaf", U"\uFFFD\uFFFD"},
@@ -131,7 +134,10 @@ public:
 };
 
 TEST_F(TextTest, MeshHasSixVerticesPerCodepointAndModifiersReshapeIt) {
-    Text* t = text("ab\xff" "c", {400, 100});  // one invalid byte: shown as U+FFFD
+    Text* t = text(
+        "ab\xff"
+        "c",
+        {400, 100});  // one invalid byte: shown as U+FFFD
     ASSERT_EQ(t->layout().codepoints, U"ab\uFFFDc");
     std::vector<Vertex2D> plain = t->mesh();
     ASSERT_EQ(plain.size(), 24u);

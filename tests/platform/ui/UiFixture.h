@@ -26,11 +26,12 @@ public:
     void clickShop() { calls.push_back("clickShop"); }
     void onTap() { calls.push_back("onTap"); }
     const platform::MethodTable& methods() const override {
-        static const platform::MethodTable table(Component::methods(), {
-            platform::method("clickPlay", &Screen::clickPlay),
-            platform::method("clickShop", &Screen::clickShop),
-            platform::method("onTap", &Screen::onTap),
-        });
+        static const platform::MethodTable table(Component::methods(),
+                                                 {
+                                                     platform::method("clickPlay", &Screen::clickPlay),
+                                                     platform::method("clickShop", &Screen::clickShop),
+                                                     platform::method("onTap", &Screen::onTap),
+                                                 });
         return table;
     }
 };

@@ -20,10 +20,20 @@ TEST(WindowSize, ParsesWidthByHeightAndRejectsTheRest) {
         const char* text;
         int w, h;  // 0: rejected
     };
-    const Case cases[] = {{"1000x1000", 1000, 1000}, {"1280X720", 1280, 720}, {"1x1", 1, 1},
-                          {"16384x16384", 16384, 16384}, {"16385x100", 0, 0}, {"0x720", 0, 0},
-                          {"-5x720", 0, 0},  {"1280x", 0, 0}, {"x720", 0, 0}, {"1280", 0, 0},
-                          {"1280x720x3", 0, 0}, {"12a0x720", 0, 0}, {" 1280x720", 0, 0}, {"", 0, 0},
+    const Case cases[] = {{"1000x1000", 1000, 1000},
+                          {"1280X720", 1280, 720},
+                          {"1x1", 1, 1},
+                          {"16384x16384", 16384, 16384},
+                          {"16385x100", 0, 0},
+                          {"0x720", 0, 0},
+                          {"-5x720", 0, 0},
+                          {"1280x", 0, 0},
+                          {"x720", 0, 0},
+                          {"1280", 0, 0},
+                          {"1280x720x3", 0, 0},
+                          {"12a0x720", 0, 0},
+                          {" 1280x720", 0, 0},
+                          {"", 0, 0},
                           {"99999999999x1", 0, 0}};
     for (const Case& c : cases) {
         const auto size = parseWindowSize(c.text);
@@ -39,11 +49,21 @@ TEST(WindowSize, ParsesWidthByHeightAndRejectsTheRest) {
 
 TEST(WindowKeys, SdlKeysMapToTheGamesKeys) {
     const std::pair<int, Key> cases[] = {
-        {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape}, {SDLK_SPACE, Key::Space},
-        {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}, {SDLK_a, Key::A},
-        {SDLK_z, Key::Z},           {SDLK_0, Key::Num0},         {SDLK_9, Key::Num9},
-        {SDLK_F1, Key::F1},         {SDLK_F12, Key::F12},        {SDLK_LEFT, Key::Left},
-        {SDLK_DOWN, Key::Down},     {SDLK_BACKSPACE, Key::Backspace}, {SDLK_LSHIFT, Key::Unknown},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_AC_BACK, Key::Escape},
+        {SDLK_SPACE, Key::Space},
+        {SDLK_RETURN, Key::Enter},
+        {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_a, Key::A},
+        {SDLK_z, Key::Z},
+        {SDLK_0, Key::Num0},
+        {SDLK_9, Key::Num9},
+        {SDLK_F1, Key::F1},
+        {SDLK_F12, Key::F12},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_LSHIFT, Key::Unknown},
         {SDLK_F13, Key::Unknown},
     };
     for (const auto& [sdl, key] : cases) EXPECT_EQ(keyFromSdl(sdl), key) << sdl;

@@ -37,8 +37,8 @@ bool near(double a, double b, double tolerance) { return std::fabs(a - b) <= tol
 void libraries() {
     SDL_version sdl;
     SDL_GetVersion(&sdl);
-    std::printf("libraries: SDL %d.%d.%d, SQLite %s (thread-safe: %d)\n", sdl.major, sdl.minor,
-                sdl.patch, sqlite3_libversion(), sqlite3_threadsafe());
+    std::printf("libraries: SDL %d.%d.%d, SQLite %s (thread-safe: %d)\n", sdl.major, sdl.minor, sdl.patch,
+                sqlite3_libversion(), sqlite3_threadsafe());
     // Debian's SDL, not emscripten's download port (a different version) or its SDL 1 shim.
     check(sdl.major == 2 && sdl.minor == 26, "SDL is not the 2.26 built from Debian's source");
     check(sqlite3_threadsafe() == 0, "SQLite was built with threads");
@@ -93,8 +93,8 @@ void store() {
     check(s.getInt("coins") == 1250, "int read back");
     check(s.getFloat("volume") == 0.8f, "float read back");
     const std::string dump = storeDumpJson(s);
-    std::printf("store: %s (%llu bytes) read back %s\n", file.c_str(),
-                static_cast<unsigned long long>(bytes), dump.c_str());
+    std::printf("store: %s (%llu bytes) read back %s\n", file.c_str(), static_cast<unsigned long long>(bytes),
+                dump.c_str());
     const JsonParseResult parsed = parseJson(dump);
     check(parsed.ok && parsed.value.size() == 3, "the dump is JSON with the three keys");
     // The reader catches the parser's exception: a build without exception support aborts here.

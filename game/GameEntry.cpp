@@ -7,12 +7,15 @@
 #include "game/prefabs/GamePrefabs.h"
 #include "game/resources/AudioManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/services/ApiFunctions.h"
+#include "game/services/FirebaseAl.h"
 #include "game/shell/EventsMgr.h"
 #include "game/shell/GameConsole.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GameSounds.h"
 #include "game/shell/Persistence.h"
 #include "game/shell/Singleton.h"
+#include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/sdk/ads/AdNetwork.h"
@@ -31,6 +34,11 @@ void registerConsoleOfEveryLayer() {
     registerConsole();
     reachable<AndroidControl>();
     reachable<MissionManager>();
+    // The account and push components by class name (`call ApiFunctions.UserGamePlayUpdate`).
+    platform::Automation::addInstance("ApiFunctions",
+                                      [] { return static_cast<platform::Exposed*>(ApiFunctions::instance.get()); });
+    platform::Automation::addInstance("FirebaseAl",
+                                      [] { return static_cast<platform::Exposed*>(FirebaseAl::instance.get()); });
 }
 
 }  // namespace
@@ -40,6 +48,8 @@ void install(platform::Engine& engine) {
     // The rules of the shell play their sounds through the audio layer.
     GameSounds::setPlayer(
         [](std::string_view name) { AudioManager::PlayEffectAudio(std::string(name), false, false); });
+    // The account's record lands in the game state.
+    ApiFunctions::setGameState(&GameManager::accountSide());
     prefabs::registerAll();
     scenes::registerScenes(engine);
     engine.scenes().load(scenes::kLoading);

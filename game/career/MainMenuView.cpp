@@ -14,7 +14,7 @@
 #include "game/match/rg_CameraOrbit.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
-#include "game/services/PlayReports.h"
+#include "game/services/ApiFunctions.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/Persistence.h"
 #include "platform/anim/Animator.h"
@@ -71,7 +71,10 @@ void MainMenuView::awake() {
     platform::Engine::current().setTargetFrameRate(60);
     if (!m_this.get()) m_this = this;
     listenToMatch();
+    if (m_this.get() == this) ApiFunctions::setMenu(this, *this);
 }
+
+void MainMenuView::onDestroy() { ApiFunctions::clearMenu(*this); }
 
 void MainMenuView::listenToMatch() {
     // Its own match view; a menu set up without one listens to the live match.
@@ -83,6 +86,7 @@ void MainMenuView::start() {
     Global::canShowSign = true;
     setShown(m_upgradeView, false);
     m_this = this;
+    ApiFunctions::setMenu(this, *this);
     initGame();
     // Only the music follows the stored switch here; effects obey it once it is used.
     AudioManager::PlayBGM("bgm");
@@ -177,7 +181,7 @@ void MainMenuView::cameraToMatch() {
 
 void MainMenuView::clickStartGame() {
     if (!m_isCanClick || !m_isCanTouch) return;
-    PlayReports::gamePlayed();
+    ApiFunctions::reportGamePlayed();
     GameManager& gm = GameManager::Instance();
     if (m_MainGameView) m_MainGameView->m_gameMode = 0;
     gm.m_gameMode = 0;
@@ -282,6 +286,29 @@ void MainMenuView::clickLeague() {
 
 void MainMenuView::showLvView() {
     if (m_LvView) m_LvView->showView();
+}
+
+void MainMenuView::clickUpdate() { ApiFunctions::openStorePage(); }
+
+// ---- the account's popups -----------------------------------------------------------------
+
+void MainMenuView::onVersionChecked(bool sameVersion) {
+    if (sameVersion) showDailyRewardPopup();
+    else showForceUpdatePopup();
+}
+
+void MainMenuView::showForceUpdatePopup() {
+    if (m_forceUpdatePopup) m_forceUpdatePopup->setActive(true);
+    else
+        platform::Log::once(platform::LogLevel::Info, "menu.forceUpdatePopup",
+                            "MainMenuView: no forced-update popup in this scene");
+}
+
+void MainMenuView::showDailyRewardPopup() {
+    if (m_dailyRewardPopup) m_dailyRewardPopup->setActive(true);
+    else
+        platform::Log::once(platform::LogLevel::Info, "menu.dailyRewardPopup",
+                            "MainMenuView: the daily-reward popup is not built yet; the menu stays");
 }
 
 void MainMenuView::reflushRole() {
@@ -431,6 +458,9 @@ const platform::MethodTable& MainMenuView::methods() const {
                                   platform::method("showTips", &MainMenuView::showTips),
                                   platform::method("skipMarket", &MainMenuView::skipMarket),
                                   platform::method("clickLeague", &MainMenuView::clickLeague),
+                                  platform::method("clickUpdate", &MainMenuView::clickUpdate),
+                                  platform::method("showForceUpdatePopup", &MainMenuView::showForceUpdatePopup),
+                                  platform::method("showDailyRewardPopup", &MainMenuView::showDailyRewardPopup),
                                   platform::method("initGame", &MainMenuView::initGame),
                                   platform::method("showView", &MainMenuView::showView),
                                   platform::method("hideView", &MainMenuView::hideView),

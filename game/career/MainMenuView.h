@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/match/MatchListener.h"
+#include "game/services/AccountListener.h"
 #include "game/shell/ViewBase.h"
 #include "platform/core/Object.h"
 
@@ -30,7 +31,7 @@ class LvView;
 class PublicView;
 class SkipView;
 
-class MainMenuView : public ViewBase<MainMenuView>, public MatchListener {
+class MainMenuView : public ViewBase<MainMenuView>, public MatchListener, public AccountListener {
 public:
     static inline platform::Ref<MainMenuView> m_this;
     static inline bool m_isInit = false;  ///< the match camera went to its default pose once
@@ -49,7 +50,10 @@ public:
     platform::Component* m_MissionView = nullptr;
     platform::Component* m_TurnView = nullptr;  ///< spin wheel
     platform::Component* m_TipsView = nullptr;  ///< coin tips
+    /// Shown by the account's version check when the backend has another version; its button
+    /// opens the store page and nothing closes it.
     platform::GameObject* m_forceUpdatePopup = nullptr;
+    /// Shown by the account's version check when the versions agree (and in offline play).
     platform::GameObject* m_dailyRewardPopup = nullptr;
 
     CameraShark* m_CameraShark = nullptr;
@@ -94,6 +98,8 @@ public:
     void skipMarket();
     /// Opens the level card (the league progress bar's button).
     void clickLeague();
+    /// The forced-update popup's button: the game's store page.
+    void clickUpdate();
 
     // Called by other screens.
     void initGame();
@@ -110,6 +116,10 @@ public:
     void playEf();
     /// Opens the level card; after a win it runs a frame later, once the league-win counter has moved on.
     void showLvView();
+
+    // What the account's version check opens.
+    void showForceUpdatePopup();
+    void showDailyRewardPopup();
 
     // Match-time effects.
     void changeView();
@@ -130,9 +140,13 @@ public:
     void showMenu() override { showView(); }
     void stepLeague() override { showNext(); }
 
+    // What the account tells the menu (the menu registers itself with the account).
+    void onVersionChecked(bool sameVersion) override;
+
     void awake() override;
     void start() override;
     void update() override;
+    void onDestroy() override;
     const platform::MethodTable& methods() const override;
 
 private:

@@ -1,7 +1,7 @@
 #include "game/career/SkipView.h"
 
+#include "game/services/StorePage.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Settings.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Device.h"
 #include "platform/tween/Ease.h"
@@ -19,7 +19,7 @@ void SkipView::clickClose() { gameObject().setActive(false); }
 
 void SkipView::clickSkip() {
     gameObject().setActive(false);
-    platform::Device::openUrl(platform::Settings::get("storeUrl", kDefaultStoreUrl));
+    platform::Device::openUrl(StorePage::url());
 }
 
 const platform::MethodTable& SkipView::methods() const {

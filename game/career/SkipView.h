@@ -14,9 +14,6 @@ class SkipView : public platform::Component {
 public:
     platform::Transform* m_obj = nullptr;  ///< the card that pops in
 
-    /// The store page opened when no "storeUrl" setting is given.
-    static constexpr const char* kDefaultStoreUrl = "https://play.google.com/store/apps/details?id=com.spikerally.game";
-
     void showView();
     void clickClose();
     void clickSkip();

@@ -3,7 +3,7 @@
 #include "game/ads/AndroidControl.h"
 #include "game/match/MainGameView.h"
 #include "game/match/MatchExits.h"
-#include "game/services/PlayReports.h"
+#include "game/services/ApiFunctions.h"
 #include "game/shell/BackKey.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
@@ -45,7 +45,7 @@ void PauseView::dropPendingResult() {
 }
 
 void PauseView::clickRestart() {
-    PlayReports::gamePlayed();
+    ApiFunctions::reportGamePlayed();
     resumeAndHide();
     dropPendingResult();
     if (auto* match = MainGameView::get()) {

@@ -2,6 +2,7 @@
 #include "game/ads/AdmobManager.h"
 #include "game/economy/MissionManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/services/FirebaseAl.h"
 #include "game/shell/LoadView.h"
 #include "game/shell/Persistence.h"
 #include "game/shell/UiBuild.h"
@@ -18,6 +19,7 @@ void buildLoading() {
     init->addComponent<DontDestroyOnSwitch>();
     platform::GameObject::create("Global")->addComponent<Global>();
     platform::GameObject::create("AdmobManager")->addComponent<AdmobManager>()->isTestMode = true;
+    platform::GameObject::create("FirebaseAl")->addComponent<FirebaseAl>();
 
     // The splash: the game's name over the night-court backdrop, and a bar that fills over the hold.
     using namespace game::ui;

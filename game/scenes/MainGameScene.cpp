@@ -10,6 +10,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MenuLayout.h"
 #include "game/scenes/ResultScreens.h"
+#include "game/services/ApiFunctions.h"
 #include "game/shell/UiBuild.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -71,6 +72,9 @@ void buildMainGame() {
     MainMenuView* menu = buildMenu(*match);
     menu->m_CameraShark = match->m_rg_CameraOrbit->gameObject().getComponentInChildren<CameraShark>(true);
     buildMenuEffects(root->transform(), *menu);
+
+    // The account registers the device once the menu is there to show its popups.
+    platform::GameObject::create("ApiFunctions")->addComponent<ApiFunctions>();
 }
 
 }  // namespace game::scenes

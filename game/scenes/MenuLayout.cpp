@@ -102,6 +102,24 @@ SkipView* ratingPrompt(GameObject& parent) {
     return view;
 }
 
+/// The forced-update popup: over everything the menu shows, taking every press, with one button
+/// to the store page and no way to close it.
+GameObject* forceUpdatePopup(GameObject& parent, MainMenuView& menu) {
+    GameObject* root = ui::fill(parent, "ForceUpdatePopup");
+    root->getComponent<platform::UiRect>()->setView("ForceUpdatePopup");
+    dimmer(*root, "Dim");
+    auto* card = ui::image(*root, "Card", pal::kWhite, at::kCenter, {0, 0}, {600, 360},
+                           sprite("Texture/Ui/public/panel"));
+    ui::text(card->gameObject(), "Title", "NEW VERSION", 52, pal::kSun, at::kTop, {0, -64}, {560, 70});
+    ui::text(card->gameObject(), "Line", "Update Spike Rally to keep playing.", 28, pal::kWhite, at::kCenter, {0, 10},
+             {560, 44});
+    auto* btn = ui::button(card->gameObject(), "UpdateBtn", menu, &MainMenuView::clickUpdate, pal::kWhite, at::kBottom,
+                           {0, 64}, {260, 76}, "UPDATE");
+    btn->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/button_green"));
+    root->setActive(false);
+    return root;
+}
+
 }  // namespace
 
 MainMenuView* buildMenu(MainGameView& match) {
@@ -138,6 +156,8 @@ MainMenuView* buildMenu(MainGameView& match) {
     menu->m_PublicView = buildTopBar(*career);
     menu->m_LvView = buildLvView(*career);
     menu->m_CupView = buildCupView(*career);
+    // Last, so it covers the top bar and the ladder's views too.
+    menu->m_forceUpdatePopup = forceUpdatePopup(*career, *menu);
 
     // A button whose screen is not part of the game yet stays hidden.
     const std::pair<platform::Transform*, platform::Component*> later[] = {

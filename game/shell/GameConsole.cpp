@@ -3,6 +3,7 @@
 #include "game/services/LocalDataManager.h"
 #include "game/services/SaveDataManager.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/Persistence.h"
 #include "game/shell/SceneManager.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
@@ -76,7 +77,11 @@ void registerConsole() {
                           {"m_aiPoint", gm->m_aiPoint},
                           {"m_gameMode", gm->m_gameMode},
                           {"m_sceneInd", gm->m_sceneInd}};
+            // The account record, ids shortened as in the log.
+            j["account"] = {{"isUserLoggedIn", gm->isUserLoggedIn},
+                            {"userModel", gm->userModel ? gm->userModel->toDumpJson() : platform::Json()}};
         }
+        j["canShowSign"] = Global::canShowSign;
         // What carries over scene loads, by object name.
         platform::Json kept = platform::Json::array();
         if (auto* engine = platform::Engine::tryCurrent())

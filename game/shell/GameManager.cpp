@@ -8,12 +8,25 @@
 #include "game/shell/EventsMgr.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/GameSounds.h"
+#include "game/shell/Persistence.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 GameManager::GameManager()
     : m_lvCoins{200, 300, 400, 600, 800, 1000, 1000}, m_lvSteps{2, 4, 6, 6, 8, 10, 20}, m_lvStrs{"F", "E", "D", "C",
                                                                                                  "B", "A", "S"} {}
+
+AccountListener& GameManager::accountSide() {
+    struct GameState final : AccountListener {
+        void onUserModel(const UserModel& model) override { GameManager::Instance().userModel = model; }
+        void onLoggedIn() override { GameManager::Instance().isUserLoggedIn = true; }
+        void onVersionChecked(bool sameVersion) override {
+            if (sameVersion) Global::canShowSign = true;
+        }
+    };
+    static GameState side;
+    return side;
+}
 
 void GameManager::Init() { LoadData(); }
 

@@ -5,13 +5,19 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "game/services/AccountListener.h"
 #include "game/services/UserInfo.h"
+#include "game/services/UserModel.h"
 #include "game/shell/Singleton.h"
 
 class GameManager : public Util::Singleton<GameManager> {
 public:
+    /// The backend's account record: empty until a registration reply or the stored text is read.
+    std::optional<UserModel> userModel;
+    /// The stored account record was taken this run.
     bool isUserLoggedIn = false;
     /// The live profile: the very object the save record holds.
     UserInfo* m_UserInfo = nullptr;
@@ -27,6 +33,11 @@ public:
     /// Whether a mission can be collected: the missions (a layer up) answer once they are built;
     /// until then nothing can be.
     static inline std::function<bool()> missionsToCollect;
+
+    /// How the account reaches the game state: the record it reads becomes `userModel`, the
+    /// stored one sets `isUserLoggedIn`, and an equal version lets the daily reward show
+    /// (`Global::canShowSign`). The game hands it to ApiFunctions as it installs.
+    static AccountListener& accountSide();
 
     void Init() override;
     void LoadData();

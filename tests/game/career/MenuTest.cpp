@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -179,6 +180,23 @@ TEST_F(MenuTest, RatingPromptPopsInAndRateOpensTheStorePageSetting) {
     menu_->m_skipView->clickSkip();
     EXPECT_FALSE(menu_->m_skipView->gameObject().activeSelf());
     EXPECT_EQ(platform::Device::lastOpenedUrl(), "https://example.org/spike");
+    platform::Settings::clear();
+}
+
+TEST_F(MenuTest, AnotherBackendVersionOpensTheUpdatePopupOverEverythingAndItsButtonOpensTheStore) {
+    platform::Settings::set("storeUrl", "https://example.org/spike-update");
+    menu_->onVersionChecked(false);
+    frames(2);
+    auto& ui = platform::UiSystem::get();
+    EXPECT_TRUE(ui.viewShown("ForceUpdatePopup"));
+    auto start = ui.press("MainMenuView.clickStartGame");
+    EXPECT_FALSE(start.ok) << "the popup takes every press";
+    auto update = ui.press("MainMenuView.clickUpdate");
+    ASSERT_TRUE(update.ok) << update.error;
+    frames(3);
+    EXPECT_EQ(platform::Device::lastOpenedUrl(), "https://example.org/spike-update");
+    EXPECT_TRUE(ui.viewShown("ForceUpdatePopup")) << "a forced update cannot be closed";
+    EXPECT_FALSE(matchShown());
     platform::Settings::clear();
 }
 

@@ -1,8 +1,14 @@
 #include "ScreensFixture.h"
 
+#include <optional>
+#include <string>
+
+#include "RawHttpServer.h"
+#include "game/services/ApiFunctions.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/net/WebClient.h"
 
 #include <set>
 
@@ -134,18 +140,36 @@ TEST_F(PauseTest, TheBackKeyDoesNotPauseADecidedMatch) {
 }
 
 TEST_F(PauseTest, RestartReportsAGamePlayedEachTimeAndQuitDoesNot) {
-    platform::LogCapture log;
+    // The backend is a test server that counts the reports; the account component sends them.
+    testsupport::RawHttpServer backend([](const testsupport::RawHttpServer::Request&) {
+        return std::optional<std::string>(
+            testsupport::RawHttpServer::reply(200, "OK", "application/json", R"({"message":"Game play added"})"));
+    });
+    platform::Settings::set("backend", backend.url(""));
+    platform::GameObject::create("ApiFunctions")->addComponent<ApiFunctions>();
+    frames(1);
+    auto reports = [&] {
+        // Each report is answered within frames; the loop only bounds the wait.
+        for (int i = 0; i < 500 && platform::net::WebClient::get()->inFlight() > 0; ++i) {
+            platform::net::WebClient::get()->waitForActivity(0.01);
+            frames(1);
+        }
+        int n = 0;
+        for (const auto& r : backend.requests()) n += r.target == "/api/add/game/play" ? 1 : 0;
+        return n;
+    };
     for (int i = 0; i < 2; ++i) {
         openPause(*screens_.pause, 0);
         frames(2);
         press("PauseView.clickRestart");
     }
-    EXPECT_EQ(log.count("game played: not sent"), 2);
+    EXPECT_EQ(reports(), 2);
     openPause(*screens_.pause, 0);
     frames(2);
     press("PauseView.clickQuite");
-    EXPECT_EQ(log.count("game played: not sent"), 2);
+    EXPECT_EQ(reports(), 2);
     EXPECT_TRUE(bridgeHas("主页插屏"));
+    platform::Settings::set("backend", "");
 }
 
 TEST_F(PauseTest, QuittingOrGivingUpPaysNothingAndKeepsTheLeagueStep) {

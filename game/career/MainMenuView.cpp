@@ -298,17 +298,21 @@ void MainMenuView::onVersionChecked(bool sameVersion) {
 }
 
 void MainMenuView::showForceUpdatePopup() {
-    if (m_forceUpdatePopup) m_forceUpdatePopup->setActive(true);
-    else
+    if (m_forceUpdatePopup) {
+        m_forceUpdatePopup->setActive(true);
+    } else {
         platform::Log::once(platform::LogLevel::Info, "menu.forceUpdatePopup",
                             "MainMenuView: no forced-update popup in this scene");
+    }
 }
 
 void MainMenuView::showDailyRewardPopup() {
-    if (m_dailyRewardPopup) m_dailyRewardPopup->setActive(true);
-    else
+    if (m_dailyRewardPopup) {
+        m_dailyRewardPopup->setActive(true);
+    } else {
         platform::Log::once(platform::LogLevel::Info, "menu.dailyRewardPopup",
                             "MainMenuView: the daily-reward popup is not built yet; the menu stays");
+    }
 }
 
 void MainMenuView::reflushRole() {

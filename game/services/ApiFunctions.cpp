@@ -27,9 +27,12 @@ void ApiFunctions::clearMenu(const platform::Object& owner) {
 void ApiFunctions::versionChecked(bool sameVersion) {
     // The game state first: the daily-reward panel reads its flag as it opens.
     if (gameState_) gameState_->onVersionChecked(sameVersion);
-    if (menu_ && menuOwner_.get()) menu_->onVersionChecked(sameVersion);
-    else platform::Log::once(platform::LogLevel::Info, "ApiFunctions.noMenu",
-                             "ApiFunctions: no main menu to open the popup of the version check");
+    if (menu_ && menuOwner_.get()) {
+        menu_->onVersionChecked(sameVersion);
+    } else {
+        platform::Log::once(platform::LogLevel::Info, "ApiFunctions.noMenu",
+                            "ApiFunctions: no main menu to open the popup of the version check");
+    }
 }
 
 void ApiFunctions::awake() {
@@ -114,9 +117,12 @@ void ApiFunctions::CheckUserLoggedInOrNot() {
     }
     if (user->fcm_token) return;
     // The backend has no push token for this device yet: send the latest one, if one came.
-    if (FirebaseAl* push = FirebaseAl::instance.get()) push->SaveFcmToken(push->latestFcmToken);
-    else platform::Log::once(platform::LogLevel::Info, "ApiFunctions.noPush",
-                             "ApiFunctions: no push component, so no push token to send");
+    if (FirebaseAl* push = FirebaseAl::instance.get()) {
+        push->SaveFcmToken(push->latestFcmToken);
+    } else {
+        platform::Log::once(platform::LogLevel::Info, "ApiFunctions.noPush",
+                            "ApiFunctions: no push component, so no push token to send");
+    }
 }
 
 void ApiFunctions::UserGamePlayUpdate() {
@@ -134,9 +140,12 @@ void ApiFunctions::UserGamePlayUpdate() {
 void ApiFunctions::openStorePage() { platform::Device::openUrl(StorePage::url()); }
 
 void ApiFunctions::reportGamePlayed() {
-    if (ApiFunctions* api = instance.get()) api->UserGamePlayUpdate();
-    else platform::Log::once(platform::LogLevel::Info, "ApiFunctions.noAccount",
-                             "ApiFunctions: no account component, so the game played is not reported");
+    if (ApiFunctions* api = instance.get()) {
+        api->UserGamePlayUpdate();
+    } else {
+        platform::Log::once(platform::LogLevel::Info, "ApiFunctions.noAccount",
+                            "ApiFunctions: no account component, so the game played is not reported");
+    }
 }
 
 const platform::MethodTable& ApiFunctions::methods() const {

@@ -115,19 +115,19 @@ ErrorResponse HttpApi::fallbackError(const std::string& requestError) {
 
 platform::net::WebRequest HttpApi::Get(const std::string& uri, bool /*headerToken*/, OnReply onReply,
                                        OnFailure onFailure) {
-    return platform::net::get(uri, [uri, onReply = std::move(onReply), onFailure = std::move(onFailure)](
-                                       const platform::net::WebResult& r) {
-        complete(platform::net::Method::Get, uri, r, onReply, onFailure);
-    });
+    return platform::net::get(
+        uri, [uri, onReply = std::move(onReply), onFailure = std::move(onFailure)](const platform::net::WebResult& r) {
+            complete(platform::net::Method::Get, uri, r, onReply, onFailure);
+        });
 }
 
 platform::net::WebRequest HttpApi::Post(const std::string& uri, const platform::net::Form& body, bool /*headerToken*/,
                                         OnReply onReply, OnFailure onFailure) {
-    return platform::net::post(uri, body,
-                               [uri, onReply = std::move(onReply),
-                                onFailure = std::move(onFailure)](const platform::net::WebResult& r) {
-                                   complete(platform::net::Method::Post, uri, r, onReply, onFailure);
-                               });
+    return platform::net::post(
+        uri, body,
+        [uri, onReply = std::move(onReply), onFailure = std::move(onFailure)](const platform::net::WebResult& r) {
+            complete(platform::net::Method::Post, uri, r, onReply, onFailure);
+        });
 }
 
 }  // namespace CourierClient

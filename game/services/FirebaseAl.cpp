@@ -41,14 +41,16 @@ void FirebaseAl::InitFirebase() {
             // is asked for once per run.
             if (!me->handlersAttached_) {
                 me->handlersAttached_ = true;
-                platform::push::Messaging::onTokenReceived(
-                    *me, [self](const platform::push::TokenReceivedEventArgs& e) {
-                        if (FirebaseAl* f = self.get()) f->OnTokenReceived(e.token);
-                    });
-                platform::push::Messaging::onMessageReceived(
-                    *me, [self](const platform::push::MessageReceivedEventArgs& e) {
-                        if (FirebaseAl* f = self.get()) f->OnMessageReceived(e);
-                    });
+                platform::push::Messaging::onTokenReceived(*me,
+                                                           [self](const platform::push::TokenReceivedEventArgs& e) {
+                                                               if (FirebaseAl* f = self.get())
+                                                                   f->OnTokenReceived(e.token);
+                                                           });
+                platform::push::Messaging::onMessageReceived(*me,
+                                                             [self](const platform::push::MessageReceivedEventArgs& e) {
+                                                                 if (FirebaseAl* f = self.get())
+                                                                     f->OnMessageReceived(e);
+                                                             });
             }
             me->Subscribe();
             me->CallFirebaseInitApi("initialized");
@@ -95,9 +97,7 @@ void FirebaseAl::SaveFcmToken(const std::string& fcmToken) {
         [failed](const std::string&) { failed(); });
 }
 
-void FirebaseAl::OnMessageReceived(const platform::push::MessageReceivedEventArgs&) {
-    CallFirebaseInitApi("message");
-}
+void FirebaseAl::OnMessageReceived(const platform::push::MessageReceivedEventArgs&) { CallFirebaseInitApi("message"); }
 
 std::string FirebaseAl::localDateTimeText() {
     const std::time_t now = std::time(nullptr);

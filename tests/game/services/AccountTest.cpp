@@ -172,8 +172,8 @@ TEST_F(AccountTest, AStoredRecordWithoutAPushTokenSendsTheLatestOneOnce) {
         for (const auto& r : raw.requests()) {
             if (r.target != "/api/add/token/fcm") continue;
             ++tokens;
-            EXPECT_EQ(r.body, "game_id=23003&mobile_id=" + platform::net::percentEncode(deviceId_) +
-                                  "&fcm_token=" + c.latest);
+            EXPECT_EQ(r.body,
+                      "game_id=23003&mobile_id=" + platform::net::percentEncode(deviceId_) + "&fcm_token=" + c.latest);
         }
         EXPECT_EQ(tokens, c.sent);
         platform::destroy(&api->gameObject());

@@ -71,11 +71,13 @@ TEST_F(CourierClientTest, EveryKindOfReplyEndsAsWritten) {
          html, "none", fallback500},
         {"500 html post", true, RawHttpServer::reply(500, "Internal Server Error", "text/html", html), true, false,
          std::nullopt, "", ""},
-        {"keys in any case", true, json(200, "OK", R"({"MESSAGE":"ok","Error":false,"STATUSCODE":200,"Version":"1.2",)"
-                                                   R"("data":{"user":{}}})"),
+        {"keys in any case", true,
+         json(200, "OK",
+              R"({"MESSAGE":"ok","Error":false,"STATUSCODE":200,"Version":"1.2",)"
+              R"("data":{"user":{}}})"),
          false, true, std::nullopt, "ok|false|200|1.2", "none"},
-        {"invalid utf-8", true, json(200, "OK", "{\"message\":\"caf\xE9\"}"), false, true, std::nullopt, "caf\xEF\xBF\xBD|false|0|",
-         "none"},
+        {"invalid utf-8", true, json(200, "OK", "{\"message\":\"caf\xE9\"}"), false, true, std::nullopt,
+         "caf\xEF\xBF\xBD|false|0|", "none"},
         {"json but not an object", true, json(200, "OK", "[1,2]"), true, true, std::nullopt, "", ""},
         {"a field of another type", true, json(200, "OK", R"({"statusCode":"200"})"), true, true, std::nullopt, "", ""},
     };

@@ -16,7 +16,7 @@ using testsupport::RawHttpServer;
 
 namespace {
 
-class PushTest : public OnlineFixture {
+class FirebaseAlTest : public OnlineFixture {
 protected:
     const std::string saved_ = json(200, "OK", R"({"message":"Fcm token saved","error":false,"statusCode":200})");
 
@@ -54,7 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PushTest, EachTokenEventSendsOneRequestAndASuccessStoresTheTime) {
+TEST_F(FirebaseAlTest, EachTokenEventSendsOneRequestAndASuccessStoresTheTime) {
     RawHttpServer& raw = rawBackend(saved_);
     platform::LogCapture log;
     const std::time_t before = std::time(nullptr);
@@ -80,7 +80,7 @@ TEST_F(PushTest, EachTokenEventSendsOneRequestAndASuccessStoresTheTime) {
     EXPECT_TRUE(log.contains("Received Registration Token: " + platform::shortForLog("n3w+t0k/en")));
 }
 
-TEST_F(PushTest, AFailedSendLeavesTheStoredTimeAsItWas) {
+TEST_F(FirebaseAlTest, AFailedSendLeavesTheStoredTimeAsItWas) {
     const std::optional<std::string> failures[] = {
         json(404, "Not Found", R"({"message":"no user","error":true,"statusCode":404})"),
         RawHttpServer::reply(500, "Internal Server Error", "text/html", "<html>oops</html>"),
@@ -101,7 +101,7 @@ TEST_F(PushTest, AFailedSendLeavesTheStoredTimeAsItWas) {
     }
 }
 
-TEST_F(PushTest, HandlersAndTheTopicOnceHoweverOftenTheSetUpRuns) {
+TEST_F(FirebaseAlTest, HandlersAndTheTopicOnceHoweverOftenTheSetUpRuns) {
     RawHttpServer& raw = rawBackend(saved_);
     FirebaseAl* push = addPush();
     frames(1);
@@ -117,7 +117,7 @@ TEST_F(PushTest, HandlersAndTheTopicOnceHoweverOftenTheSetUpRuns) {
     EXPECT_EQ(tokenPosts(raw), 1) << "one token event, one request";
 }
 
-TEST_F(PushTest, AnUnavailableSdkGetsAnalyticsOnlyAndSendsNoToken) {
+TEST_F(FirebaseAlTest, AnUnavailableSdkGetsAnalyticsOnlyAndSendsNoToken) {
     platform::Settings::set("push", "unavailable");
     RawHttpServer& raw = rawBackend(saved_);
     FirebaseAl* push = addPush();
@@ -130,11 +130,10 @@ TEST_F(PushTest, AnUnavailableSdkGetsAnalyticsOnlyAndSendsNoToken) {
     EXPECT_EQ(tokenPosts(raw), 0);
 }
 
-TEST_F(PushTest, ADuplicateInALaterSceneRemovesItselfAndTheFirstKeepsHearingTokens) {
+TEST_F(FirebaseAlTest, ADuplicateInALaterSceneRemovesItselfAndTheFirstKeepsHearingTokens) {
     RawHttpServer& raw = rawBackend(saved_);
     engine_->scenes().registerScene("First", [] { platform::GameObject::create("Push")->addComponent<FirebaseAl>(); });
-    engine_->scenes().registerScene("Second",
-                                    [] { platform::GameObject::create("Push")->addComponent<FirebaseAl>(); });
+    engine_->scenes().registerScene("Second", [] { platform::GameObject::create("Push")->addComponent<FirebaseAl>(); });
     engine_->scenes().load("First");
     frames(1);
     FirebaseAl* first = FirebaseAl::instance.get();

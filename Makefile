@@ -1,7 +1,8 @@
 # Front door. `make play` and `make test` install what is missing, build and run.
 # Knobs: BUILD_DIR, BUILD_TYPE (Release), SANITIZE=address,undefined, WERROR=1, JOBS, ARGS (for play),
 # ONLINE=1 (play against a backend of its own), PORT (for server, default 8080), TESTS=regex (ctest -R filter),
-# TOOLCHAIN=clang (clang 14 with libc++, in build-clang/), WEB_BUILD_DIR (build-web, for web-smoke).
+# TOOLCHAIN=clang (clang 14 with libc++, in build-clang/), WEB_BUILD_DIR (build-web, for web-smoke),
+# FUZZ_SECONDS (how long `make fuzz` runs each fuzz target, default 20).
 
 BUILD_TYPE ?= Release
 SANITIZE   ?=
@@ -25,7 +26,9 @@ ONLINE     ?= 0
 PORT       ?= 8080
 WEB_BUILD_DIR ?= build-web
 
-.PHONY: all deps configure build play server test bench soak screenshots format format-check clean web-smoke
+FUZZ_SECONDS ?= 20
+
+.PHONY: all deps configure build play server test bench soak fuzz screenshots format format-check clean web-smoke
 
 all: build
 
@@ -54,6 +57,17 @@ bench: build
 
 soak: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -L soak
+
+# libFuzzer targets in build-fuzz/: clang 14 with g++'s C++ library (Debian's libFuzzer is built
+# against it), every library instrumented and built with the address and undefined-behaviour
+# sanitizers; each target then runs FUZZ_SECONDS from its seeds.
+fuzz:
+	@./tools/install-deps clang
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DSPIKE_FUZZ=ON -DSPIKE_SANITIZE=address,undefined \
+		-DSPIKE_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@./tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
 # Each script in tests/scenarios/screens/ draws docs/screens/<script>.png, headless, on a fresh data folder.
 screenshots: build
@@ -91,4 +105,4 @@ format-check:
 	@$(FORMAT) --dry-run -Werror $(SOURCES)
 
 clean:
-	@rm -rf build build-sanitize build-clang build-clang-sanitize $(WEB_BUILD_DIR)
+	@rm -rf build build-sanitize build-clang build-clang-sanitize build-fuzz $(WEB_BUILD_DIR)

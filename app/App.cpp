@@ -109,6 +109,21 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
         err << "spike-rally: cannot use the data folder '" << dir.string() << "' (give one with --data-dir)\n";
         return 1;
     }
+    // One copy of the game per data folder: two would each save over the other's progress.
+    std::string lockWhy;
+    switch (platform::DataDirLock::acquire(platform::dataDir(), lockWhy)) {
+    case platform::DataDirLock::Result::Locked:
+        break;
+    case platform::DataDirLock::Result::Busy:
+        err << "spike-rally: the game is already running with the data folder '" << platform::dataDir().string()
+            << "'; close it first, or give another folder with --data-dir\n";
+        return 3;
+    case platform::DataDirLock::Result::Failed:
+        // A folder that cannot even hold the lock file cannot be saved into either; the store
+        // says so to the player, and the game still starts on what it can read.
+        platform::Log::warning(lockWhy + "; starting without the single-copy lock");
+        break;
+    }
     platform::Log::setFile(platform::dataDir() / "spike-rally.log");
 
     std::uint64_t seed = o.seed ? *o.seed
@@ -153,6 +168,7 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
     }
     runtime.stop();
     platform::Log::setFile({});
+    platform::DataDirLock::release();
     return status;
 }
 

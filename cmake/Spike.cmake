@@ -19,6 +19,15 @@ if(SPIKE_SANITIZE)
   add_link_options(-fsanitize=${SPIKE_SANITIZE})
 endif()
 
+# The fuzz build instruments every library for libFuzzer's coverage; only the fuzz targets link
+# libFuzzer itself (fuzz/CMakeLists.txt).
+if(SPIKE_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES Clang OR SPIKE_LIBCXX)
+    message(FATAL_ERROR "SPIKE_FUZZ needs clang with g++'s C++ library (Debian's libFuzzer is built against it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Where the resource folder lives in the source tree; the build tree and installs find it
 # next to the binary or through SPIKE_RALLY_ASSETS.
 set(SPIKE_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)

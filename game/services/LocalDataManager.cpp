@@ -1,6 +1,5 @@
 #include "game/services/LocalDataManager.h"
 
-#include "platform/core/Log.h"
 #include "platform/store/Store.h"
 
 using platform::Store;
@@ -9,17 +8,12 @@ std::string LocalDataManager::getStringValue(const std::string& key, const std::
     return Store::shared().getString(key, defaultVal);
 }
 bool LocalDataManager::setStringValue(const std::string& key, const std::string& val) {
-    // The store logs its own reason; it is kept here so the save can say why it failed.
-    platform::LogCapture said;
-    if (Store::shared().setString(key, val)) return true;
-    lastError_ = "the settings store is not open";
-    for (const platform::LogLine& line : said.lines()) {
-        if (line.level != platform::LogLevel::Error || !line.text.starts_with("store: ")) continue;
-        const std::size_t why = line.text.find("failed: ");
-        lastError_ = why == std::string::npos ? line.text.substr(7) : line.text.substr(why + 8);
-    }
+    Store& store = Store::shared();
+    if (store.setString(key, val)) return true;
+    lastError_ = store.lastError().empty() ? "the settings store refused it" : store.lastError();
     return false;
 }
+platform::StoreRow LocalDataManager::storedRow(const std::string& key) { return Store::shared().row(key); }
 int LocalDataManager::getIntValue(const std::string& key, int defaultVal) {
     return Store::shared().getInt(key, defaultVal);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/shell/Singleton.h"
+#include "platform/store/Store.h"
 
 class LocalDataManager : public Util::Singleton<LocalDataManager> {
 public:
@@ -12,6 +13,8 @@ public:
     bool setStringValue(const std::string& key, const std::string& val);
     /// Why the last refused set failed, in the store's words.
     const std::string& lastError() const { return lastError_; }
+    /// The row under `key` as stored, also when it is not a readable text.
+    platform::StoreRow storedRow(const std::string& key);
     int getIntValue(const std::string& key, int defaultVal);
     void setIntValue(const std::string& key, int val);
     float getFloatValue(const std::string& key, float defaultVal);

@@ -1,11 +1,16 @@
 // The save record: one compact JSON text under "SaveData" in the settings store.
 //
 // The stored text is parsed once per run and every manager holds its sub-record inside this one
-// record, so each save writes what each manager holds. A stored text that cannot be read whole is
-// copied aside before anything can overwrite it: nothing a player earned is silently lost.
+// record, so each save writes what each manager holds. A stored text that cannot be read whole (a
+// field of the wrong type or outside what the game can hold, a row that is not text) is copied aside
+// before anything can overwrite it: nothing a player earned is silently lost. While no copy could be
+// made (a full disk), no save writes over the stored text; each save tries the copy again.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/services/MatchInfo.h"
 #include "game/services/MissionInfo.h"
@@ -36,7 +41,20 @@ public:
 
     Data m_Data;
 
+    ~SaveDataManager() override;
     void Init() override;
+
+    /// Reading a stored text into a record, with every field checked against what the game can
+    /// hold: `ok` false when the text is not a JSON object (the record is then untouched), else
+    /// each field that could not be kept as stored is named in `problems`.
+    struct ReadOutcome {
+        bool ok = false;
+        std::string error;
+        std::vector<std::string> problems;
+    };
+    static ReadOutcome readRecord(std::string_view text, Data& record);
+    /// Puts every field the game cannot hold back to its default; one line per field changed.
+    static std::vector<std::string> keepWithinLimits(Data& record);
     /// Reads the stored record once per run; false when nothing (or "{}") was stored. Later calls
     /// answer the same and keep the live record, so the sub-records the managers hold stay the
     /// ones saved and nothing changed since is read over.
@@ -70,8 +88,11 @@ public:
 private:
     friend class Util::Singleton<SaveDataManager>;
     SaveDataManager() = default;
-    void keepCopyOf(const std::string& text, const std::string& why);
+    bool keepCopyOf(const std::string& text, const std::string& why, bool retry = false);
     bool read_ = false;
+    /// A damaged stored text that could not be copied aside yet, and why it was damaged.
+    std::optional<std::string> uncopied_;
+    std::string uncopiedWhy_;
     bool hadRecord_ = false;  ///< the first read found a readable record
     SaveOutcome lastSave_;
 };

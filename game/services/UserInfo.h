@@ -7,6 +7,16 @@
 struct UserInfo {
     static constexpr int kBalls = 28;
     static constexpr int kRoles = 23;
+    /// The balance is held within 32 bits: the most a read accepts and the most coins can reach.
+    static constexpr std::int64_t kMaxCoins = 2147483647;
+    /// Counters (the opponent number, unused tallies, mission progress) read up to this, so a
+    /// stored one can still be raised for as long as anyone plays without overflowing.
+    static constexpr int kMaxCount = 1000000000;
+    /// The highest rank a read accepts: 999 "S" in front of the letter, some 56,000 wins up the
+    /// ladder, so no player gets there while its text stays small enough to draw.
+    static constexpr int kMaxLeagueLv = 6999;
+    /// Wins to leave each rank letter, F to S (the game state's ladder table; they must agree).
+    static constexpr int kLeagueSteps[7] = {2, 4, 6, 6, 8, 10, 20};
 
     bool YaoState = true;    ///< vibration on
     bool SoundState = true;  ///< sound on

@@ -113,13 +113,23 @@ bool GameManager::addCoins(int vals) {
         Engine::EventsMgr::Instance().TriggerEvent(GameEvents::kTipsReflush);
         return false;
     }
-    m_UserInfo->m_coins += vals;
+    // Held at the most the record keeps, so no prize can wrap the balance or be lost at the next read.
+    std::int64_t& coins = m_UserInfo->m_coins;
+    if (vals > 0 && coins > UserInfo::kMaxCoins - vals) {
+        coins = UserInfo::kMaxCoins;
+        platform::Log::once(platform::LogLevel::Warning, "GameManager.maxCoins",
+                            platform::strCat("GameManager: the balance is held at its most, ", UserInfo::kMaxCoins));
+    } else {
+        coins += vals;
+    }
     Engine::EventsMgr::Instance().TriggerEvent(GameEvents::kDiamondReflush);
     GameSounds::playEffect("claim");
     return true;
 }
 
-bool GameManager::enableCoins(int vals) const { return m_UserInfo->m_coins + vals >= 0; }
+bool GameManager::enableCoins(int vals) const {
+    return vals >= 0 || m_UserInfo->m_coins >= -static_cast<std::int64_t>(vals);
+}
 
 void GameManager::addBallSkin(int ind) {
     auto& balls = m_UserInfo->m_ballInfos;
@@ -135,7 +145,7 @@ void GameManager::addBallSkin(int ind) {
 std::vector<int> GameManager::unownedBalls() const {
     std::vector<int> free;
     const auto& balls = m_UserInfo->m_ballInfos;
-    for (std::size_t i = 0; i < balls.size(); ++i)
+    for (std::size_t i = 0; i < balls.size() && i < UserInfo::kBalls; ++i)  // a longer stored array names no more balls
         if (balls[i] == 0) free.push_back(static_cast<int>(i));
     return free;
 }

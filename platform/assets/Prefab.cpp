@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/ContentLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -60,6 +61,22 @@ std::shared_ptr<Prefab> Prefabs::make(std::string name, std::string builder) {
 
 std::shared_ptr<Prefab> Prefabs::make(std::string name, std::string builder, nlohmann::json params) {
     return std::make_shared<Prefab>(std::move(name), std::move(builder), std::move(params));
+}
+
+std::shared_ptr<Prefab> readPrefabDescriptor(const std::string& name, const std::string& text, std::string& why) {
+    nlohmann::json j;
+    if (!limits::parseDescriptorText(text, j, why)) return nullptr;
+    if (!j.is_object() || !j.contains("builder") || !j["builder"].is_string()) {
+        why = "a prefab needs {\"builder\": \"name\"}";
+        return nullptr;
+    }
+    nlohmann::json params = j.value("params", nlohmann::json::object());
+    if (!params.is_object()) {
+        why = "params must be a JSON object";
+        return nullptr;
+    }
+    if (!limits::descriptorWithin(params, why)) return nullptr;
+    return std::make_shared<Prefab>(name, j["builder"].get<std::string>(), std::move(params));
 }
 
 }  // namespace platform

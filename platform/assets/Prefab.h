@@ -36,6 +36,10 @@ private:
     std::unique_ptr<nlohmann::json> params_;
 };
 
+/// A descriptor's text (`{"builder": "name", "params": {...}}`) as the prefab `name`; nullptr with
+/// `why` for text over the content limits, not JSON, or without a builder.
+std::shared_ptr<Prefab> readPrefabDescriptor(const std::string& name, const std::string& text, std::string& why);
+
 class Prefabs {
 public:
     /// Fills `root` (already named and placed) from `params`.

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 
+#include "platform/assets/ContentLimits.h"
 #include "platform/assets/SoundRecipe.h"
 #include "platform/assets/SpriteRecipe.h"
 #include "platform/core/Log.h"
@@ -113,12 +113,36 @@ std::optional<fs::path> locate(const std::string& rel) {
     return std::nullopt;
 }
 
-std::optional<std::string> readFile(const fs::path& p) {
+// The file's bytes, unless it is larger than `maxBytes` (checked before anything is read) or cannot
+// be read; `why` says which.
+std::optional<std::string> readFile(const fs::path& p, std::size_t maxBytes, std::string& why) {
+    std::error_code ec;
+    const auto size = fs::file_size(p, ec);
+    if (!ec && size > maxBytes) {
+        why = strCat("the file is ", size, " bytes, over the limit of ", maxBytes);
+        return std::nullopt;
+    }
     std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    if (!in) {
+        why = "cannot read the file";
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.resize(maxBytes + 1 < 65536 ? maxBytes + 1 : 65536);
+    std::string out;
+    while (in) {
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.append(bytes.data(), static_cast<std::size_t>(in.gcount()));
+        if (out.size() > maxBytes) {  // grew while being read
+            why = strCat("the file is over the limit of ", maxBytes, " bytes");
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        why = "cannot read the file";
+        return std::nullopt;
+    }
+    return out;
 }
 
 std::string leafName(std::string_view path) {
@@ -163,14 +187,11 @@ std::shared_ptr<T> cached(std::string_view path, ResourceKind kind, Make make) {
 
 nlohmann::json parseJson(std::string_view path, const fs::path& file, bool& ok) {
     ok = false;
-    auto text = readFile(file);
-    if (!text) {
-        reportBroken(path, file, "cannot read the file");
-        return {};
-    }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        reportBroken(path, file, "not valid JSON");
+    std::string why;
+    auto text = readFile(file, limits::kTextFileBytes, why);
+    nlohmann::json j;
+    if (!text || !limits::parseDescriptorText(*text, j, why)) {
+        reportBroken(path, file, why);
         return {};
     }
     ok = true;
@@ -213,13 +234,25 @@ std::shared_ptr<Sprite> Resources::loadSprite(std::string_view path) {
     return cached<Sprite>(path, ResourceKind::Sprite, [&]() -> std::shared_ptr<Sprite> {
         const std::string name = leafName(path);
         if (auto png = locate(std::string(path) + ".png")) {
-            auto bytes = readFile(*png);
+            std::string why;
+            auto bytes = readFile(*png, limits::kMediaFileBytes, why);
+            if (!bytes) {
+                reportBroken(path, *png, why);
+                return nullptr;
+            }
             int w = 0, h = 0, n = 0;
-            stbi_uc* px = bytes ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()),
-                                                        static_cast<int>(bytes->size()), &w, &h, &n, 4)
-                                : nullptr;
+            const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
+            const int length = static_cast<int>(bytes->size());
+            // The header first: a picture too large to keep is never decoded.
+            if (stbi_info_from_memory(data, length, &w, &h, &n) &&
+                (w > limits::kImageSide || h > limits::kImageSide)) {
+                reportBroken(path, *png, strCat(w, " x ", h, " pixels, over the limit of ", limits::kImageSide,
+                                                " on a side"));
+                return nullptr;
+            }
+            stbi_uc* px = stbi_load_from_memory(data, length, &w, &h, &n, 4);
             if (!px) {
-                reportBroken(path, *png, bytes ? stbi_failure_reason() : "cannot read the file");
+                reportBroken(path, *png, stbi_failure_reason());
                 return nullptr;
             }
             auto tex = std::make_shared<Texture>(w, h, name);
@@ -252,9 +285,10 @@ std::shared_ptr<AudioClip> Resources::loadAudioClip(std::string_view path) {
     return cached<AudioClip>(path, ResourceKind::AudioClip, [&]() -> std::shared_ptr<AudioClip> {
         const std::string name = leafName(path);
         if (auto wav = locate(std::string(path) + ".wav")) {
-            auto bytes = readFile(*wav);
+            std::string why;
+            auto bytes = readFile(*wav, limits::kMediaFileBytes, why);
             if (!bytes) {
-                reportBroken(path, *wav, "cannot read the file");
+                reportBroken(path, *wav, why);
                 return nullptr;
             }
             return AudioClip::fromWav({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, name);
@@ -280,19 +314,11 @@ std::shared_ptr<Prefab> Resources::loadPrefab(std::string_view path) {
             reportMissing(path, ResourceKind::Prefab);
             return nullptr;
         }
-        bool ok;
-        nlohmann::json j = parseJson(path, *file, ok);
-        if (!ok) return nullptr;
-        if (!j.is_object() || !j.contains("builder") || !j["builder"].is_string()) {
-            reportBroken(path, *file, "a prefab needs {\"builder\": \"name\"}");
-            return nullptr;
-        }
-        nlohmann::json params = j.value("params", nlohmann::json::object());
-        if (!params.is_object()) {
-            reportBroken(path, *file, "params must be a JSON object");
-            return nullptr;
-        }
-        return std::make_shared<Prefab>(leafName(path), j["builder"].get<std::string>(), std::move(params));
+        std::string why;
+        auto text = readFile(*file, limits::kTextFileBytes, why);
+        std::shared_ptr<Prefab> prefab = text ? readPrefabDescriptor(leafName(path), *text, why) : nullptr;
+        if (!prefab) reportBroken(path, *file, why);
+        return prefab;
     });
 }
 
@@ -300,9 +326,10 @@ std::shared_ptr<TextAsset> Resources::loadTextAsset(std::string_view path) {
     return cached<TextAsset>(path, ResourceKind::TextAsset, [&]() -> std::shared_ptr<TextAsset> {
         for (const char* ext : {".txt", ".csv", ".json"})
             if (auto file = locate(std::string(path) + ext)) {
-                auto text = readFile(*file);
+                std::string why;
+                auto text = readFile(*file, limits::kMediaFileBytes, why);
                 if (!text) {
-                    reportBroken(path, *file, "cannot read the file");
+                    reportBroken(path, *file, why);
                     return nullptr;
                 }
                 return std::make_shared<TextAsset>(leafName(path), std::move(*text));

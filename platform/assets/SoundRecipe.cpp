@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/assets/ContentLimits.h"
 #include "platform/core/Random.h"
 
 namespace platform {
@@ -99,6 +100,8 @@ void addPart(const json& part, std::vector<Tone>& out) {
     if (part.contains("notes")) {
         const json& notes = part["notes"];
         if (!notes.is_array()) throw Bad("notes must be a list of [pitch, seconds]");
+        if (notes.size() > limits::kSoundNotes)
+            throw Bad(std::to_string(notes.size()) + " notes, over the limit of " + std::to_string(limits::kSoundNotes));
         const double gap = std::max(0.0, num(part, "gap", 0));
         double t = base.start;
         for (const json& n : notes) {
@@ -152,6 +155,8 @@ std::shared_ptr<AudioClip> synthesiseSound(const json& recipe, const std::string
         const double master = std::clamp(num(recipe, "volume", 1), 0.0, 1.0);
         const json& parts = recipe.value("parts", json::array());
         if (!parts.is_array() || parts.empty()) throw Bad("a sound needs a list of parts");
+        if (parts.size() > limits::kSoundParts)
+            throw Bad(std::to_string(parts.size()) + " parts, over the limit of " + std::to_string(limits::kSoundParts));
         std::vector<Tone> tones;
         int index = 0;
         for (const json& p : parts) {

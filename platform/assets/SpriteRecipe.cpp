@@ -1,5 +1,6 @@
 #include "platform/assets/SpriteRecipe.h"
 
+#include "platform/assets/ContentLimits.h"
 #include "platform/gfx/Font.h"
 
 #include <algorithm>
@@ -113,6 +114,9 @@ Paint paint(const json& v) {
     }
     const json& stops = v.value("stops", json::array());
     if (!stops.is_array() || stops.size() < 2) throw Bad("a gradient needs at least two stops");
+    if (stops.size() > limits::kGradientStops)
+        throw Bad("a gradient has " + std::to_string(stops.size()) + " stops, over the limit of " +
+                  std::to_string(limits::kGradientStops));
     for (const json& s : stops) {
         if (!s.is_array() || s.size() != 2 || !s[0].is_number()) throw Bad("a stop must be [offset, colour]");
         p.stops.push_back({s[0].get<float>(), color(s[1], "stop")});
@@ -181,6 +185,9 @@ Shape makeShape(const json& s) {
         if (type == "polygon") {
             const json& list = s.value("points", json());
             if (!list.is_array() || list.size() < 3) throw Bad("polygon needs at least three points");
+            if (list.size() > limits::kPolygonPoints)
+                throw Bad("polygon has " + std::to_string(list.size()) + " points, over the limit of " +
+                          std::to_string(limits::kPolygonPoints));
             for (const json& p : list) pts.push_back(vec2(p, "point"));
         } else {
             const Vec2 c = vec2(s.value("center", json()), "center");
@@ -254,6 +261,8 @@ void rasterise(std::vector<float>& canvas, int w, int h, const Shape& shape, con
 // "align"), the vertical middle between ascent and descent.
 void drawText(std::vector<float>& canvas, int w, int h, const json& s) {
     if (!s.contains("text") || !s["text"].is_string()) throw Bad("text needs \"text\": \"...\"");
+    if (s["text"].get_ref<const std::string&>().size() > limits::kTextShapeBytes)
+        throw Bad("a text of more than " + std::to_string(limits::kTextShapeBytes) + " bytes");
     const Vec2 at = vec2(s.value("at", json()), "at");
     const float size = std::round(number(s, "size", 16));
     if (size < 1 || size > 512) throw Bad("text size must be 1..512");
@@ -380,6 +389,8 @@ std::shared_ptr<Sprite> drawSpriteRecipe(const json& recipe, const std::string& 
         }
         const json& shapes = recipe.value("shapes", json::array());
         if (!shapes.is_array()) throw Bad("shapes must be a list");
+        if (shapes.size() > limits::kRecipeShapes)
+            throw Bad(std::to_string(shapes.size()) + " shapes, over the limit of " + std::to_string(limits::kRecipeShapes));
         int index = 0;
         for (const json& s : shapes) {
             try {

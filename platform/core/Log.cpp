@@ -1,8 +1,11 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
-#include <fstream>
 #include <set>
 
 namespace platform {
@@ -14,7 +17,7 @@ struct LogState {
     std::mutex mutex;
     std::deque<LogLine> lines;
     std::uint64_t nextSeq = 1;
-    std::ofstream file;
+    std::FILE* file = nullptr;
     LogLevel stderrLevel = LogLevel::Info;
     std::set<std::string, std::less<>> onceKeys;
 };
@@ -22,6 +25,31 @@ struct LogState {
 LogState& state() {
     static LogState s;
     return s;
+}
+
+// One entry is one line: a line feed or other control character inside the text (a data folder
+// named with one, a reply quoted whole) is written as an escape, so it cannot forge or split lines.
+std::string oneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+        } else if (c == '\t') {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -46,16 +74,18 @@ const char* Log::levelName(LogLevel level) {
     return "?";
 }
 
-void Log::write(LogLevel level, std::string_view text) {
+void Log::write(LogLevel level, std::string_view raw) {
+    const std::string text = oneLine(raw);
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    LogLine line{s.nextSeq++, level, std::string(text)};
+    LogLine line{s.nextSeq++, level, text};
     if (level >= s.stderrLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
     }
-    if (s.file.is_open()) {
-        s.file << '[' << levelName(level) << "] " << text << '\n';
-        s.file.flush();
+    if (s.file) {
+        std::fprintf(s.file, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),
+                     text.data());
+        std::fflush(s.file);
     }
     s.lines.push_back(std::move(line));
     if (s.lines.size() > kKeptLines) s.lines.pop_front();
@@ -73,8 +103,17 @@ void Log::once(LogLevel level, std::string_view key, std::string_view text) {
 void Log::setFile(const std::filesystem::path& path) {
     LogState& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    if (path.empty()) return;
+    // The log names the player's folders and device: readable by the player alone, also when an
+    // older run left it open to others.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0600);
+    s.file = ::fdopen(fd, "a");
+    if (!s.file) ::close(fd);
 }
 
 void Log::setStderrLevel(LogLevel level) {

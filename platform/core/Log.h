@@ -1,7 +1,9 @@
 // The engine's log: plain text lines with a level, written to stderr and to a log file in the data
 // folder, and kept in memory for tests and the console's `dump log`.
 //
-// The game writes some of its lines in Chinese; lines are UTF-8 and are never rewritten.
+// The game writes some of its lines in Chinese; lines are UTF-8 and are never rewritten, except that
+// a control character inside a text (a line feed in a folder's name) is written as an escape (\n,
+// \x1b), so one entry is always one line. The log file is made readable by the player alone.
 #pragma once
 
 #include <cstdint>

@@ -93,12 +93,15 @@ requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) bool jsonRead(const 
         out = static_cast<T>(i);
         return true;
     }
-    // Integer literals too large for 64 bits arrive as doubles: say "out of range", not "wrong
-    // type".
+    // A real number where a whole one belongs: integer literals too large for 64 bits arrive as
+    // doubles too, and those are "out of range"; anything the type could hold is "not a whole
+    // number" (1234.0 and 1234.5 alike), so the message says what to fix.
     if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (std::isfinite(d) && d == std::floor(d)) return rangeError(dumpJson(v));
-        why = "expected an integer, found " + dumpJson(v);
+        const double d = v.get<double>();
+        const double limit = std::ldexp(1.0, L::digits);  // exclusive, exact as a double
+        const bool fits = std::isfinite(d) && d < limit && d >= (L::is_signed ? -limit : 0.0);
+        if (!fits && std::isfinite(d) && d == std::floor(d)) return rangeError(dumpJson(v));
+        why = dumpJson(v) + " is not a whole number";
         return false;
     }
     why = std::string("expected an integer, found ") + v.type_name();

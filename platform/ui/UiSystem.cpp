@@ -73,7 +73,10 @@ void registerConsole() {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {
     Input::get();  // made first, so it outlives us and reads the frame's events before we route
-    hook_ = engine_.addHook(Phase::Ui, [this] { route(); });
+    hook_ = engine_.addHook(Phase::Ui, [this] {
+        notices_.refresh();
+        route();
+    });
     layer_ = engine_.service<Overlays2D>().add(kOverlayOrder, [this](DrawList2D& out) { draw(out); });
     registerConsole();
 }

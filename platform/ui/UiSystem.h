@@ -24,6 +24,7 @@
 #include "platform/core/Object.h"
 #include "platform/gfx/Overlay2D.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/SystemNoticeStrip.h"
 
 namespace platform {
 
@@ -82,6 +83,7 @@ private:
 
     Engine& engine_;
     Engine::HookId hook_ = 0;
+    SystemNoticeStrip notices_;
     Overlays2D::Id layer_ = 0;
     std::vector<Canvas*> canvases_;
     std::map<int, Press> presses_;

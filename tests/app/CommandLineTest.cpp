@@ -277,4 +277,44 @@ TEST(Executable, SigtermWhileAScriptWaitsForItsNextLineSavesTheGame) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Executable, ASecondCopyOnTheSameDataFolderSaysSoAndExitsUntilTheFirstHasGone) {
+    auto dir = std::filesystem::temp_directory_path() / ("spike-exe-second-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    // The first copy runs a script from a pipe: it holds the folder while it waits for lines.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+    const std::string exe = std::string(SPIKE_BINARY_DIR) + "/app/spike-rally";
+    const std::string dataDir = dir.string();
+    std::vector<const char*> argv = {exe.c_str(), "--headless", "--data-dir", dataDir.c_str(), "--script", "-", nullptr};
+    pid_t first = 0;
+    const int spawned = posix_spawn(&first, exe.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    ASSERT_EQ(spawned, 0);
+    const std::string line = "dump state\n";
+    ASSERT_EQ(::write(toChild[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    char c = 0;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1) << "the first copy answers once it runs";
+
+    std::string output;
+    EXPECT_EQ(runExe("--headless --frames 1 --data-dir " + dataDir, output), 3);
+    EXPECT_NE(output.find("the game is already running with the data folder"), std::string::npos) << output;
+
+    ::kill(first, SIGKILL);  // however the first copy ends, the folder is free again
+    ::waitpid(first, nullptr, 0);
+    ::close(toChild[1]);
+    ::close(fromChild[0]);
+    EXPECT_EQ(runExe("--headless --frames 1 --data-dir " + dataDir, output), 0) << output;
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

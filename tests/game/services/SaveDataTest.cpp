@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "../GameFixture.h"
@@ -11,7 +13,9 @@
 #include "game/shell/GameManager.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Log.h"
+#include "platform/core/SystemNotice.h"
 #include "platform/json/Json.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -197,6 +201,184 @@ TEST_F(SaveDataTest, AnUnreadableRecordIsCopiedAsideBeforeAnythingOverwritesIt) 
         EXPECT_EQ(store().getString("SaveData.bak"), c.text);
         relaunch();
     }
+}
+
+TEST_F(SaveDataTest, AFieldOutsideWhatTheGameHoldsTakesItsDefaultAndTheTextIsKeptAside) {
+    struct Case {
+        const char* field;   // as the log names it
+        std::string record;  // the stored text
+    } cases[] = {
+        {"UserData.m_ballInd", R"({"UserData":{"m_coins":900,"m_ballInd":50}})"},
+        {"UserData.m_roleInd", R"({"UserData":{"m_coins":900,"m_roleInd":40}})"},
+        {"UserData.m_leagueLv", R"({"UserData":{"m_coins":900,"m_leagueLv":2147483647}})"},
+        {"UserData.m_leagueLvStep", R"({"UserData":{"m_coins":900,"m_leagueLv":7,"m_leagueLvStep":2}})"},
+        {"UserData.m_missInd", R"({"UserData":{"m_coins":900,"m_missInd":-3}})"},
+        {"UserData.m_coins", R"({"UserData":{"m_coins":9223372036854775807}})"},
+        {"UserData.m_coins", R"({"UserData":{"m_coins":-1}})"},
+        {"UserData.m_ballInfos", R"({"UserData":{"m_coins":900,"m_ballInfos":[1,0,7]}})"},
+        {"MissioninData.m_AchVal", R"({"UserData":{"m_coins":900},"MissioninData":{"m_AchVal":[0,-5]}})"},
+        {"MissioninData.m_DayTp", R"({"UserData":{"m_coins":900},"MissioninData":{"m_DayTp":[0,0,0,0,0]}})"},
+        {"MatchData.m_matchListInfo[2].m_selfInd",
+         R"({"UserData":{"m_coins":900},"MatchData":{"m_matchListInfo":[{},{},{"m_selfInd":99},{},{},{}]}})"},
+        {"MatchData.m_matchListInfo[0].m_teamInds",
+         R"({"UserData":{"m_coins":900},"MatchData":{"m_matchListInfo":[{"m_teamInds":[3]},{},{},{},{},{}]}})"},
+        {"SigninData.LastSigninMonth", R"({"UserData":{"m_coins":900},"SigninData":{"LastSigninMonth":13}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        store().setString("SaveData", c.record);
+        platform::LogCapture log;
+        SaveDataManager& save = SaveDataManager::Instance();
+        ASSERT_TRUE(save.ReadData());
+        const auto& user = save.getUserInfo();
+        const bool coinsWereBad = std::string(c.field) == "UserData.m_coins";
+        EXPECT_EQ(user.m_coins, coinsWereBad ? 0 : 900) << "the rest of the record is kept";
+        EXPECT_EQ(user.m_ballInd, 0);
+        EXPECT_EQ(user.m_roleInd, 0);
+        EXPECT_EQ(user.m_leagueLv, std::string(c.field) == "UserData.m_leagueLvStep" ? 7 : 0);
+        EXPECT_EQ(user.m_leagueLvStep, 0);
+        EXPECT_EQ(user.m_missInd, 1);
+        EXPECT_EQ(user.m_ballInfos[2], 0);
+        EXPECT_EQ(save.getMissionInfo().m_AchVal, std::vector<int>(8, 0));
+        EXPECT_EQ(save.getMissionInfo().m_DayTp.size(), 2u);
+        EXPECT_EQ(save.getMatchInfo().m_matchListInfo[2].m_selfInd, 0);
+        EXPECT_EQ(save.getMatchInfo().m_matchListInfo[0].m_teamInds.size(), 16u);
+        EXPECT_EQ(save.getSigninInfo().LastSigninMonth, 0);
+        EXPECT_TRUE(log.contains(std::string("SaveData: ") + c.field)) << "the log names the field";
+        EXPECT_EQ(store().getString("SaveData.bak"), c.record) << "the stored text is kept aside";
+        relaunch();
+    }
+}
+
+TEST_F(SaveDataTest, TheLadderTheRecordIsCheckedAgainstIsTheGameStatesOwn) {
+    GameManager& gm = GameManager::Instance();
+    for (int lv = 0; lv < 14; ++lv) {
+        gm.m_UserInfo->m_leagueLv = lv;
+        EXPECT_EQ(gm.getLeagueMax(), UserInfo::kLeagueSteps[lv % 7]) << lv;
+    }
+    gm.m_UserInfo->m_leagueLv = UserInfo::kMaxLeagueLv;
+    EXPECT_LT(gm.getLeagueStr().size(), 1001u) << "the highest rank read still has a short text";
+}
+
+TEST_F(SaveDataTest, CoinsAreHeldAtTheMostTheRecordKeeps) {
+    GameManager& gm = GameManager::Instance();
+    gm.m_UserInfo->m_coins = UserInfo::kMaxCoins - 5;
+    EXPECT_TRUE(gm.addCoins(2147483647));
+    EXPECT_EQ(gm.m_UserInfo->m_coins, UserInfo::kMaxCoins);
+    EXPECT_FALSE(gm.addCoins(-2147483647 - 1)) << "more than the balance";
+    EXPECT_TRUE(gm.addCoins(-1000));
+    EXPECT_EQ(gm.m_UserInfo->m_coins, UserInfo::kMaxCoins - 1000);
+    gm.m_UserInfo->m_coins = UserInfo::kMaxCoins;
+    gm.OnPause();
+    relaunch();
+    EXPECT_EQ(GameManager::Instance().m_UserInfo->m_coins, UserInfo::kMaxCoins) << "a held balance reads back";
+}
+
+TEST_F(SaveDataTest, ASaveDataRowOfAnotherTypeIsKeptAsideNotReplacedUnseen) {
+    for (const char* value : {"12345", "2.5", "NULL"}) {
+        SCOPED_TRACE(value);
+        store().setString("SaveData", R"({"UserData":{"m_coins":1}})");
+        // What one changed byte in the file makes of the row: the type code still says text.
+        platform::Store::closeShared();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir_ / platform::Store::kFileName).c_str(), &db), SQLITE_OK);
+        const std::string sql = std::string("PRAGMA writable_schema=ON;"
+                                            "UPDATE sqlite_master SET sql='CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                                            " type INTEGER NOT NULL, value)' WHERE name='prefs';") +
+                                "UPDATE prefs SET value=" + value + " WHERE key='SaveData';";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        platform::Store::openShared(dir_ / platform::Store::kFileName);
+        for (auto& e : std::filesystem::directory_iterator(dir_))
+            if (e.path().extension() == ".bak") std::filesystem::remove(e.path());
+
+        platform::LogCapture log;
+        GameManager& gm = GameManager::Instance();
+        EXPECT_EQ(gm.m_UserInfo->m_coins, 0);
+        const std::string kept = std::string(value) == "NULL" ? "null" : value;
+        EXPECT_EQ(store().getString("SaveData.bak"), kept);
+        EXPECT_EQ(backupFiles(), 1);
+        EXPECT_TRUE(log.contains("where its text belongs"));
+        relaunch();
+    }
+}
+
+TEST_F(SaveDataTest, ABackupFileIsThePlayersAlone) {
+    store().setString("SaveData", R"({"UserData":{"m_coins":"lots"}})");
+    GameManager::Instance();
+    int seen = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir_)) {
+        if (e.path().extension() != ".bak") continue;
+        ++seen;
+        struct stat st {};
+        ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(seen, 1);
+}
+
+TEST_F(SaveDataTest, ADamagedRecordThatCannotBeCopiedOnAFullDiskIsNeverSavedOver) {
+    const std::string damaged = R"({"UserData":{"m_coins":4321,"m_ballInd":"x"}})";
+    const std::string answer = smalldisk::run(dir_, 512 * 1024, [&]() -> std::string {
+        platform::Store::closeShared();
+        if (!platform::Store::openShared(dir_ / platform::Store::kFileName)) return "no store on the small disk";
+        store().setString("SaveData", damaged);
+        const auto filler = smalldisk::fill(dir_);
+        std::string out;
+        {
+            platform::LogCapture log;
+            GameManager& gm = GameManager::Instance();
+            if (gm.m_UserInfo->m_coins != 4321) out += "the readable fields were not kept; ";
+            if (!log.contains("could not be copied aside")) out += "the failed copy is not logged as such; ";
+            if (log.contains("was copied to")) out += "a copy was reported that was not made; ";
+            gm.m_UserInfo->m_coins = 5000;
+            if (gm.OnPause()) out += "a save over the uncopied record said it was stored; ";
+            if (SaveDataManager::Instance().lastSave().error.find("not written over") == std::string::npos)
+                out += "lastSave: " + SaveDataManager::Instance().lastSave().error + "; ";
+            if (!platform::SystemNotice::shown("SaveData")) out += "no notice on screen; ";
+            if (store().getString("SaveData") != damaged) out += "the damaged text was written over; ";
+        }
+        std::filesystem::remove(filler);
+        {
+            platform::LogCapture log;
+            if (!GameManager::Instance().OnPause()) out += "no save once there was room: " +
+                                                           SaveDataManager::Instance().lastSave().error + "; ";
+            if (!log.contains("at last copied")) out += "the late copy is not logged; ";
+            if (store().getString("SaveData.bak") != damaged) out += "the copy in the store is not the damaged text; ";
+            if (platform::SystemNotice::shown("SaveData")) out += "the notice stayed; ";
+        }
+        relaunch();
+        if (GameManager::Instance().m_UserInfo->m_coins != 5000) out += "the progress of the run was lost; ";
+        if (backupFiles() != 1) out += platform::strCat(backupFiles(), " backup files; ");
+        return out;
+    });
+    if (answer.rfind("skip:", 0) == 0) GTEST_SKIP() << answer;
+    EXPECT_EQ(answer, "");
+}
+
+TEST_F(SaveDataTest, AFullDiskAtStartStillShowsTheStoredProgressAndSavesWhenThereIsRoom) {
+    const std::string answer = smalldisk::run(dir_, 512 * 1024, [&]() -> std::string {
+        platform::Store::closeShared();
+        platform::Store::openShared(dir_ / platform::Store::kFileName);
+        store().setString("SaveData", R"({"UserData":{"m_coins":4321,"m_missInd":7}})");
+        platform::Store::closeShared();
+        const auto filler = smalldisk::fill(dir_);
+        platform::Store::openShared(dir_ / platform::Store::kFileName);
+        std::string out;
+        GameManager& gm = GameManager::Instance();
+        if (gm.m_UserInfo->m_coins != 4321 || gm.m_UserInfo->m_missInd != 7) out += "an empty profile is shown; ";
+        gm.m_UserInfo->m_coins = 4400;
+        if (gm.OnPause()) out += "a save on the full disk said it was stored; ";
+        if (!platform::SystemNotice::shown("store:" + (dir_ / platform::Store::kFileName).string()))
+            out += "no notice that progress cannot be saved; ";
+        std::filesystem::remove(filler);
+        if (!gm.OnPause()) out += "no save once there was room; ";
+        relaunch();
+        if (GameManager::Instance().m_UserInfo->m_coins != 4400) out += "the progress of the run was lost; ";
+        return out;
+    });
+    if (answer.rfind("skip:", 0) == 0) GTEST_SKIP() << answer;
+    EXPECT_EQ(answer, "");
 }
 
 }  // namespace

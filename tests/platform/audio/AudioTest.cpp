@@ -245,13 +245,13 @@ TEST(AudioClipTest, WavDecodesPcmAndRefusesTheRest) {
 
     // A data chunk longer than the file (a stream never finished) gives the samples that are there.
     auto open = wav(1, 8000, 16, {1, 2, 3, 4});
-    open.resize(open.size() - 2);
+    open.erase(open.end() - 2, open.end());  // shrinking by resize trips g++ 12's overflow warning at -O3
     ASSERT_TRUE(AudioClip::fromWav(open, "open"));
     EXPECT_EQ(AudioClip::fromWav(open, "open")->samples(), (std::vector<std::int16_t>{0x0201}));
 
     LogCapture log;
     auto cutFormat = wav(1, 8000, 16, {1, 2});
-    cutFormat.resize(30);
+    cutFormat.erase(cutFormat.begin() + 30, cutFormat.end());
     auto badFormat = wav(1, 8000, 16, {1, 2});
     badFormat[28] = 200;  // fmt chunk size beyond the file
     for (const auto& bad : {std::vector<std::uint8_t>{'R', 'I', 'F', 'F'}, wav(1, 8000, 24, {1, 2, 3}),

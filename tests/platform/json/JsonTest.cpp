@@ -150,7 +150,8 @@ TEST(JsonParse, FindKeyNoCase) {
 
 TEST(JsonParse, TypedGettersReportWrongTypesAndRanges) {
     Json obj = parseJson(R"({"i":2147483647,"big":2147483648,"neg":-2147483649,"huge":18446744073709551616,)"
-                         R"("u64":9223372036854775808,"f":1.5,"fbig":1e39,"s":"x","b":true,"n":null})")
+                         R"("u64":9223372036854775808,"f":1.5,"whole":1234.0,"fhuge":3e9,"fbig":1e39,"s":"x","b":true,)"
+                         R"("n":null})")
                    .value;
     std::string why;
     EXPECT_EQ(jsonGet<int>(findKey(obj, "i"), -1, &why), 2147483647);
@@ -162,7 +163,8 @@ TEST(JsonParse, TypedGettersReportWrongTypesAndRanges) {
     };
     for (Bad b :
          {Bad{"big", "out of range for int32"}, Bad{"neg", "out of range"}, Bad{"huge", "out of range"},
-          Bad{"f", "expected an integer"}, Bad{"s", "expected an integer, found string"}, Bad{"n", "found null"}}) {
+          Bad{"f", "1.5 is not a whole number"}, Bad{"whole", "1234.0 is not a whole number"},
+          Bad{"fhuge", "out of range for int32"}, Bad{"s", "expected an integer, found string"}, Bad{"n", "found null"}}) {
         EXPECT_EQ(jsonGet<int>(findKey(obj, b.key), -1, &why), -1) << b.key;
         EXPECT_NE(why.find(b.whyHas), std::string::npos) << b.key << ": " << why;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +12,11 @@
 #include "platform/core/Automation.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Log.h"
+#include "platform/core/SystemNotice.h"
 #include "platform/json/Json.h"
 #include "platform/store/Store.h"
 #include "tests/platform/store/StoreTestSupport.h"
+#include "tests/support/SmallDisk.h"
 
 using namespace platform;
 using storetest::TempDir;
@@ -162,14 +166,162 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(StoreTest, AFileThatCannotBeOpenedFallsBackToMemory) {
+TEST_F(StoreTest, AFileThatCannotBeOpenedKeepsValuesInMemoryAndSaysSetsAreNotSaved) {
     LogCapture log;
-    Store s(dir.path / "missing-folder" / Store::kFileName);
-    EXPECT_FALSE(s.persistent());
-    EXPECT_TRUE(log.containsLevel(LogLevel::Error, "cannot open"));
-    EXPECT_TRUE(s.setString("a", "b"));
-    EXPECT_EQ(s.getString("a"), "b");
-    EXPECT_FALSE(std::filesystem::exists(dir.path / "missing-folder"));
+    {
+        Store s(dir.path / "missing-folder" / Store::kFileName);
+        EXPECT_FALSE(s.persistent());
+        EXPECT_TRUE(log.containsLevel(LogLevel::Error, "cannot open"));
+        EXPECT_FALSE(s.setString("a", "b")) << "not durable, so not reported as saved";
+        EXPECT_FALSE(s.setString("a", "c"));
+        EXPECT_FALSE(s.lastError().empty());
+        EXPECT_EQ(s.getString("a"), "c") << "kept in memory for the rest of the run";
+        EXPECT_EQ(log.count("could not be written"), 1) << "a run of refusals is logged once";
+        EXPECT_TRUE(SystemNotice::shown("store:" + s.path().string()));
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "missing-folder")) << "a folder never there is not made";
+    }
+    EXPECT_TRUE(SystemNotice::current().empty()) << "the notice goes with its store";
+    Store memory(":memory:");
+    EXPECT_TRUE(memory.setString("a", "b")) << "a store meant to live in memory saves into memory";
+}
+
+TEST_F(StoreTest, ARowOfAnotherTypeIsReportedAsStoredNotReadAsText) {
+    // A type code that says text over a value SQLite holds as something else: one changed byte in
+    // the file does it, and the integrity check does not see it.
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                               "INSERT INTO prefs VALUES('int', 0, 12345), ('real', 0, 2.5), ('null', 0, NULL),"
+                               "('blob', 0, x'7b7d'), ('text', 0, 'ok'), ('intAsFloat', 2, 7);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Store s(db);
+    struct Case {
+        const char* key;
+        const char* storage;
+        const char* text;
+    };
+    for (Case c : {Case{"int", "integer", "12345"}, Case{"real", "real", "2.5"}, Case{"null", "null", "null"},
+                   Case{"blob", "blob", "{}"}, Case{"intAsFloat", "integer", "7"}}) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(s.getString(c.key, "fallback"), "fallback");
+        EXPECT_FALSE(s.has(c.key));
+        const StoreRow row = s.row(c.key);
+        EXPECT_TRUE(row.present);
+        EXPECT_FALSE(row.readable);
+        EXPECT_STREQ(row.storage, c.storage);
+        EXPECT_EQ(row.text, c.text);
+    }
+    const StoreRow text = s.row("text");
+    EXPECT_TRUE(text.readable);
+    EXPECT_EQ(text.claimed, StoreValue::Type::String);
+    EXPECT_EQ(text.text, "ok");
+    EXPECT_FALSE(s.row("absent").present);
+}
+
+TEST_F(StoreTest, TheStoreAndItsJournalFilesAreThePlayersAlone) {
+    writeFile(db, "");
+    ::chmod(db.c_str(), 0644);  // left open to others by an older run
+    Store s(db);
+    ASSERT_TRUE(s.setString("k", "v"));
+    int seen = 0;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat st {};
+        if (::stat((db.string() + suffix).c_str(), &st) != 0) continue;
+        ++seen;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << suffix;
+    }
+    EXPECT_EQ(seen, 3);
+}
+
+TEST_F(StoreTest, AFullDiskKeepsWhatWasStoredReadableAndSavesAgainOnceThereIsRoom) {
+    const std::string answer = smalldisk::run(dir.path, 384 * 1024, [&]() -> std::string {
+        const auto file = dir.path / Store::kFileName;
+        {
+            Store s(file);
+            if (!s.setString("SaveData", storetest::saveText(1)) || !s.setInt("SIGNNUM", 3)) return "no first save";
+        }
+        const auto filler = smalldisk::fill(dir.path);
+        std::string out;
+        {
+            // A start on the full disk: what was stored is there to play with.
+            Store s(file);
+            if (s.getString("SaveData") != storetest::saveText(1)) out += "the stored record is not shown; ";
+            if (s.getInt("SIGNNUM") != 3) out += "a stored int is not shown; ";
+            if (s.setString("SaveData", storetest::saveText(2))) out += "a save on a full disk said it was stored; ";
+            if (s.lastError().find("No space left") == std::string::npos) out += "lastError: " + s.lastError() + "; ";
+            if (!SystemNotice::shown("store:" + file.string())) out += "no notice; ";
+            if (s.getString("SaveData") != storetest::saveText(2)) out += "the newer value is not kept in memory; ";
+            s.setInt("SIGNNUM", 4);
+            std::filesystem::remove(filler);
+            if (!s.setInt("other", 1)) out += "no save once there was room: " + s.lastError() + "; ";
+            if (!s.persistent()) out += "not back on the file; ";
+            if (SystemNotice::shown("store:" + file.string())) out += "the notice stayed; ";
+        }
+        {
+            // The disk fills while the game runs.
+            Store again(file);
+            if (again.getString("SaveData") != storetest::saveText(2)) out += "the value set while full was lost; ";
+            if (again.getInt("SIGNNUM") != 4 || again.getInt("other") != 1) out += "values set while full were lost; ";
+            smalldisk::fill(dir.path);
+            std::string big(64 * 1024, 'x');
+            if (again.setString("big", big)) out += "a write past the end of the disk said it was stored; ";
+            if (again.getString("big") != big) out += "the refused value is not kept; ";
+            std::filesystem::remove(filler);
+            if (!again.setInt("after", 1)) out += "no save once there was room again; ";
+        }
+        Store last(file);
+        if (last.getString("big").size() != 64 * 1024 || last.getInt("after") != 1) out += "the values set while full were lost; ";
+        return out;
+    });
+    if (answer.rfind("skip:", 0) == 0) GTEST_SKIP() << answer;
+    EXPECT_EQ(answer, "");
+}
+
+TEST_F(StoreTest, AFolderThatCannotBeWrittenStillShowsWhatItHolds) {
+    const std::string answer = smalldisk::run(dir.path, 1024 * 1024, [&]() -> std::string {
+        const auto file = dir.path / Store::kFileName;
+        {
+            Store s(file);
+            s.setString("SaveData", storetest::saveText(5));
+        }
+        if (!smalldisk::readOnly(dir.path, true)) return "skip: cannot remount read-only";
+        std::string out;
+        Store s(file);
+        if (s.getString("SaveData") != storetest::saveText(5)) out += "the stored record is not shown; ";
+        if (s.setString("SaveData", storetest::saveText(6))) out += "a save said it was stored; ";
+        if (s.getString("SaveData") != storetest::saveText(6)) out += "the newer value is not kept; ";
+        smalldisk::readOnly(dir.path, false);
+        if (!s.setString("x", "y")) out += "no save once writable: " + s.lastError() + "; ";
+        Store again(file);
+        if (again.getString("SaveData") != storetest::saveText(6)) out += "the value set while read-only was lost; ";
+        return out;
+    });
+    if (answer.rfind("skip:", 0) == 0) GTEST_SKIP() << answer;
+    EXPECT_EQ(answer, "");
+}
+
+TEST_F(StoreTest, ADataFolderRemovedWhileRunningIsMadeAgainAndNothingIsLost) {
+    const auto folder = dir.path / "data";
+    std::filesystem::create_directory(folder);
+    const auto file = folder / Store::kFileName;
+    {
+        Store s(file);
+        ASSERT_TRUE(s.setString("SaveData", storetest::saveText(1)));
+        ASSERT_TRUE(s.setInt("SIGNNUM", 2));
+        std::filesystem::remove_all(folder);
+        LogCapture log;
+        EXPECT_TRUE(s.setString("SaveData", storetest::saveText(3))) << s.lastError();
+        EXPECT_TRUE(log.contains("was removed while the game ran"));
+        EXPECT_TRUE(s.persistent());
+    }
+    Store again(file);
+    EXPECT_EQ(again.getString("SaveData"), storetest::saveText(3));
+    EXPECT_EQ(again.getInt("SIGNNUM"), 2) << "what was stored before the folder went is written again too";
 }
 
 TEST_F(StoreTest, SharedStoreLivesInTheDataFolderAndReopens) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Automation.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SystemNotice.h"
 #include "platform/ui/UiView.h"
 
 using namespace platform;
@@ -157,3 +158,25 @@ TEST_F(ConsoleTest, UntilShownAndHiddenWaitForAViewOnScreen) {
 }
 
 }  // namespace
+
+TEST_F(ConsoleTest, ASystemNoticeShowsOverEverythingWithoutTakingThePointer) {
+    SystemNotice::raise("store:x", "Progress cannot be saved right now");
+    SystemNotice::raise("other", "Progress cannot be saved right now");  // said once however many say it
+    frames();
+    const auto shown = dumpScreen();
+    ASSERT_EQ(shown["views"].size(), 2u);
+    EXPECT_EQ(shown["views"][1]["name"], "SystemNotice");
+    EXPECT_EQ(shown["views"][1]["texts"], nlohmann::json::array({"Progress cannot be saved right now"}));
+    EXPECT_TRUE(UiSystem::get().viewShown("SystemNotice"));
+
+    play->gameObject().getComponent<UiRect>()->setAnchoredPosition({640, 700});  // under the strip
+    tap({640, 700});
+    EXPECT_EQ(screen->calls, std::vector<std::string>{"clickPlay"}) << "the strip lets presses through";
+
+    SystemNotice::clear("store:x");
+    frames();
+    EXPECT_TRUE(UiSystem::get().viewShown("SystemNotice")) << "one notice is left";
+    SystemNotice::clearAll();
+    frames();
+    EXPECT_FALSE(UiSystem::get().viewShown("SystemNotice"));
+}

@@ -112,17 +112,16 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
     // One copy of the game per data folder: two would each save over the other's progress.
     std::string lockWhy;
     switch (platform::DataDirLock::acquire(platform::dataDir(), lockWhy)) {
-    case platform::DataDirLock::Result::Locked:
-        break;
-    case platform::DataDirLock::Result::Busy:
-        err << "spike-rally: the game is already running with the data folder '" << platform::dataDir().string()
-            << "'; close it first, or give another folder with --data-dir\n";
-        return 3;
-    case platform::DataDirLock::Result::Failed:
-        // A folder that cannot even hold the lock file cannot be saved into either; the store
-        // says so to the player, and the game still starts on what it can read.
-        platform::Log::warning(lockWhy + "; starting without the single-copy lock");
-        break;
+        case platform::DataDirLock::Result::Locked: break;
+        case platform::DataDirLock::Result::Busy:
+            err << "spike-rally: the game is already running with the data folder '" << platform::dataDir().string()
+                << "'; close it first, or give another folder with --data-dir\n";
+            return 3;
+        case platform::DataDirLock::Result::Failed:
+            // A folder that cannot even hold the lock file cannot be saved into either; the store
+            // says so to the player, and the game still starts on what it can read.
+            platform::Log::warning(lockWhy + "; starting without the single-copy lock");
+            break;
     }
     platform::Log::setFile(platform::dataDir() / "spike-rally.log");
 

@@ -30,8 +30,7 @@ struct Collaborators {
 /// Runs the program for `args` (without the program name) and answers its exit status:
 /// 0 success, 1 a failed script or start-up, 2 a bad command line, 3 another copy of the game is
 /// running with the same data folder.
-int runMain(const std::vector<std::string>& args, Collaborators collaborators, std::ostream& out,
-            std::ostream& err);
+int runMain(const std::vector<std::string>& args, Collaborators collaborators, std::ostream& out, std::ostream& err);
 
 /// Headless frames on the virtual clock until the game quits, `maxFrames` ran (negative: no
 /// limit) or `stop` answers true. Answers the number of frames run.

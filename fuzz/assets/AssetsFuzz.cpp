@@ -34,13 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             nlohmann::json recipe;
             if (!platform::limits::parseDescriptorText(text, recipe, why)) break;
             // Large honest pictures take long to paint; the fuzzer looks for faults, not for them.
-            if (recipe.is_object() && recipe.contains("size") && recipe["size"].is_array() && recipe["size"].size() == 2 &&
-                recipe["size"][0].is_number() && recipe["size"][1].is_number() &&
+            if (recipe.is_object() && recipe.contains("size") && recipe["size"].is_array() &&
+                recipe["size"].size() == 2 && recipe["size"][0].is_number() && recipe["size"][1].is_number() &&
                 recipe["size"][0].get<double>() * recipe["size"][1].get<double>() > 256.0 * 256.0)
                 break;
             auto sprite = platform::drawSpriteRecipe(recipe, "fuzz", why);
             if (!sprite && why.empty()) std::abort();
-            if (sprite && (sprite->texture->width() > platform::kMaxSpriteSide || sprite->texture->height() > platform::kMaxSpriteSide))
+            if (sprite && (sprite->texture->width() > platform::kMaxSpriteSide ||
+                           sprite->texture->height() > platform::kMaxSpriteSide))
                 std::abort();
             break;
         }

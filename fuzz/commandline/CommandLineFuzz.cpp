@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const app::ParseResult parsed = app::parseCommandLine(args, windowBuilt);
     if (!parsed.ok()) return 0;
     const app::Options& o = parsed.options;
-    if ((o.dataDir && o.dataDir->empty()) || (o.script && o.script->empty()) || (o.frames && *o.frames < 0)) std::abort();
+    if ((o.dataDir && o.dataDir->empty()) || (o.script && o.script->empty()) || (o.frames && *o.frames < 0))
+        std::abort();
     if (!windowBuilt && o.fullscreen) std::abort();
     return 0;
 }

@@ -19,19 +19,19 @@ public:
     template <class T>
     void range(const std::string& path, T& value, T lo, T hi, T fallback) {
         if (value >= lo && value <= hi) return;
-        problems_.push_back(strCat(path, ": ", value, " is out of range (", lo, " to ", hi, "); it takes its default ",
-                                   fallback));
+        problems_.push_back(
+            strCat(path, ": ", value, " is out of range (", lo, " to ", hi, "); it takes its default ", fallback));
         value = fallback;
     }
 
     /// Entries outside lo..hi take the default of their place (`fallback(i)`); with `length` set
     /// the array is also cut or filled to it, keeping the stored entries.
     template <class Default>
-    void entries(const std::string& path, std::vector<int>& a, std::size_t length, int lo, int hi,
-                 Default fallback) {
+    void entries(const std::string& path, std::vector<int>& a, std::size_t length, int lo, int hi, Default fallback) {
         if (length != 0 && a.size() != length) {
-            problems_.push_back(strCat(path, ": ", a.size(), " entries stored, ", length, " expected; ",
-                                       a.size() < length ? "the rest take their defaults" : "the extra ones are dropped"));
+            problems_.push_back(
+                strCat(path, ": ", a.size(), " entries stored, ", length, " expected; ",
+                       a.size() < length ? "the rest take their defaults" : "the extra ones are dropped"));
             const std::size_t had = a.size();
             a.resize(length);
             for (std::size_t i = had; i < length; ++i) a[i] = fallback(i);

@@ -86,7 +86,8 @@ bool SaveDataManager::SaveDate() {
     if (ok) {
         lastSave_.error.clear();
         lastSave_.failedInARow = 0;
-        if (failedBefore > 0) Log::info(strCat("SaveData: the record was stored again after ", failedBefore, " failed save(s)"));
+        if (failedBefore > 0)
+            Log::info(strCat("SaveData: the record was stored again after ", failedBefore, " failed save(s)"));
         return true;
     }
     lastSave_.error = copied ? local.lastError() : kUncopied;
@@ -120,7 +121,8 @@ std::filesystem::path writeBackupFile(const std::string& text, std::string& why)
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &tm);
     for (int n = 0; n < 1000; ++n) {
-        const auto path = dir / (n == 0 ? strCat("SaveData-", stamp, ".bak") : strCat("SaveData-", stamp, "-", n, ".bak"));
+        const auto path = dir /
+                          (n == 0 ? strCat("SaveData-", stamp, ".bak") : strCat("SaveData-", stamp, "-", n, ".bak"));
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) {
@@ -171,7 +173,8 @@ bool SaveDataManager::keepCopyOf(const std::string& text, const std::string& why
     std::string missed;
     if (!inStore) missed = strCat(" (not to \"", kBackupKey, "\": ", storeWhy, ")");
     if (file.empty()) missed = strCat(" (not to a file: ", fileWhy, ")");
-    Log::warning(strCat("SaveData: ", why, "; the stored text was ", retry ? "at last " : "", "copied to ", where, missed));
+    Log::warning(
+        strCat("SaveData: ", why, "; the stored text was ", retry ? "at last " : "", "copied to ", where, missed));
     if (uncopied_) {
         uncopied_.reset();
         platform::SystemNotice::clear(kNoticeKey);
@@ -180,10 +183,11 @@ bool SaveDataManager::keepCopyOf(const std::string& text, const std::string& why
 }
 
 const platform::MethodTable& SaveDataManager::methods() const {
-    static const platform::MethodTable table(Exposed::methods(), {
-        platform::method("ReadData", &SaveDataManager::ReadData),
-        platform::method("SaveDate", &SaveDataManager::SaveDate),
-        platform::method("toText", &SaveDataManager::toText),
-    });
+    static const platform::MethodTable table(Exposed::methods(),
+                                             {
+                                                 platform::method("ReadData", &SaveDataManager::ReadData),
+                                                 platform::method("SaveDate", &SaveDataManager::SaveDate),
+                                                 platform::method("toText", &SaveDataManager::toText),
+                                             });
     return table;
 }

@@ -63,7 +63,8 @@ bool descriptorWithin(const nlohmann::json& params, std::string& why) { return w
 
 bool parseDescriptorText(const std::string& text, nlohmann::json& out, std::string& why) {
     if (text.size() > kTextFileBytes) {
-        why = "the file is " + std::to_string(text.size()) + " bytes, over the limit of " + std::to_string(kTextFileBytes);
+        why = "the file is " + std::to_string(text.size()) + " bytes, over the limit of " +
+              std::to_string(kTextFileBytes);
         return false;
     }
     if (!jsonDepthWithin(text, why)) return false;

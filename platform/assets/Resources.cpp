@@ -244,10 +244,9 @@ std::shared_ptr<Sprite> Resources::loadSprite(std::string_view path) {
             const auto* data = reinterpret_cast<const stbi_uc*>(bytes->data());
             const int length = static_cast<int>(bytes->size());
             // The header first: a picture too large to keep is never decoded.
-            if (stbi_info_from_memory(data, length, &w, &h, &n) &&
-                (w > limits::kImageSide || h > limits::kImageSide)) {
-                reportBroken(path, *png, strCat(w, " x ", h, " pixels, over the limit of ", limits::kImageSide,
-                                                " on a side"));
+            if (stbi_info_from_memory(data, length, &w, &h, &n) && (w > limits::kImageSide || h > limits::kImageSide)) {
+                reportBroken(path, *png,
+                             strCat(w, " x ", h, " pixels, over the limit of ", limits::kImageSide, " on a side"));
                 return nullptr;
             }
             stbi_uc* px = stbi_load_from_memory(data, length, &w, &h, &n, 4);

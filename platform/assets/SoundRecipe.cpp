@@ -101,7 +101,8 @@ void addPart(const json& part, std::vector<Tone>& out) {
         const json& notes = part["notes"];
         if (!notes.is_array()) throw Bad("notes must be a list of [pitch, seconds]");
         if (notes.size() > limits::kSoundNotes)
-            throw Bad(std::to_string(notes.size()) + " notes, over the limit of " + std::to_string(limits::kSoundNotes));
+            throw Bad(std::to_string(notes.size()) + " notes, over the limit of " +
+                      std::to_string(limits::kSoundNotes));
         const double gap = std::max(0.0, num(part, "gap", 0));
         double t = base.start;
         for (const json& n : notes) {
@@ -156,7 +157,8 @@ std::shared_ptr<AudioClip> synthesiseSound(const json& recipe, const std::string
         const json& parts = recipe.value("parts", json::array());
         if (!parts.is_array() || parts.empty()) throw Bad("a sound needs a list of parts");
         if (parts.size() > limits::kSoundParts)
-            throw Bad(std::to_string(parts.size()) + " parts, over the limit of " + std::to_string(limits::kSoundParts));
+            throw Bad(std::to_string(parts.size()) + " parts, over the limit of " +
+                      std::to_string(limits::kSoundParts));
         std::vector<Tone> tones;
         int index = 0;
         for (const json& p : parts) {

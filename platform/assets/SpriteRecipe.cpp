@@ -390,7 +390,8 @@ std::shared_ptr<Sprite> drawSpriteRecipe(const json& recipe, const std::string& 
         const json& shapes = recipe.value("shapes", json::array());
         if (!shapes.is_array()) throw Bad("shapes must be a list");
         if (shapes.size() > limits::kRecipeShapes)
-            throw Bad(std::to_string(shapes.size()) + " shapes, over the limit of " + std::to_string(limits::kRecipeShapes));
+            throw Bad(std::to_string(shapes.size()) + " shapes, over the limit of " +
+                      std::to_string(limits::kRecipeShapes));
         int index = 0;
         for (const json& s : shapes) {
             try {

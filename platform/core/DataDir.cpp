@@ -31,14 +31,14 @@ std::filesystem::path userHomeFolder() {
     std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
     struct passwd entry {};
     struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) != 0 || !found ||
-        !found->pw_dir || !*found->pw_dir)
+    if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) != 0 || !found || !found->pw_dir ||
+        !*found->pw_dir)
         return {};
     return std::filesystem::path(found->pw_dir);
 }
 
-std::filesystem::path resolveDataDir(const std::optional<std::string>& commandLine,
-                                     const char* xdgDataHome, const char* home) {
+std::filesystem::path resolveDataDir(const std::optional<std::string>& commandLine, const char* xdgDataHome,
+                                     const char* home) {
     if (commandLine && !commandLine->empty()) return std::filesystem::path(*commandLine);
     if (xdgDataHome && *xdgDataHome && std::filesystem::path(xdgDataHome).is_absolute())
         return std::filesystem::path(xdgDataHome) / "spike-rally";
@@ -72,8 +72,8 @@ bool setDataDir(const std::filesystem::path& dir) {
         if (::chmod(dir.c_str(), st.st_mode & 0700) == 0)
             Log::info(strCat("the data folder ", dir.string(), " was open to other users; it is now private (0700)"));
         else
-            Log::warning(strCat("the data folder ", dir.string(), " is open to other users and could not be made private: ",
-                                std::strerror(errno)));
+            Log::warning(strCat("the data folder ", dir.string(),
+                                " is open to other users and could not be made private: ", std::strerror(errno)));
     }
     current() = dir;
     return true;

@@ -12,8 +12,8 @@ namespace platform {
 /// XDG_DATA_HOME counts as unset, as the XDG rules say. With HOME unset or empty the home folder
 /// is the player's own from the system's user database (never the current folder); empty when
 /// even that is unknown. Reads no files but the user database.
-std::filesystem::path resolveDataDir(const std::optional<std::string>& commandLine,
-                                     const char* xdgDataHome, const char* home);
+std::filesystem::path resolveDataDir(const std::optional<std::string>& commandLine, const char* xdgDataHome,
+                                     const char* home);
 
 /// The player's home folder from the user database; empty when it has none.
 std::filesystem::path userHomeFolder();

@@ -83,8 +83,7 @@ void Log::write(LogLevel level, std::string_view raw) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
     }
     if (s.file) {
-        std::fprintf(s.file, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()),
-                     text.data());
+        std::fprintf(s.file, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
         std::fflush(s.file);
     }
     s.lines.push_back(std::move(line));

@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -54,12 +54,10 @@ std::filesystem::path moveAside(const std::filesystem::path& path) {
     std::string base = path.string() + ".corrupt-" + stamp();
     fs::path target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n)
-        target = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec) {
-        Log::error(
-            strCat("store: could not move the damaged ", path.string(), " aside: ", ec.message()));
+        Log::error(strCat("store: could not move the damaged ", path.string(), " aside: ", ec.message()));
         return {};
     }
     ::chmod(target.c_str(), 0600);
@@ -97,16 +95,11 @@ std::string errorText(sqlite3* db) {
 
 const char* storageName(int sqliteType) {
     switch (sqliteType) {
-        case SQLITE_TEXT:
-            return "text";
-        case SQLITE_INTEGER:
-            return "integer";
-        case SQLITE_FLOAT:
-            return "real";
-        case SQLITE_BLOB:
-            return "blob";
-        default:
-            return "null";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_INTEGER: return "integer";
+        case SQLITE_FLOAT: return "real";
+        case SQLITE_BLOB: return "blob";
+        default: return "null";
     }
 }
 
@@ -116,10 +109,10 @@ const char* storageName(int sqliteType) {
 bool copyRows(sqlite3* from, sqlite3* to, bool replace, std::string& why) {
     sqlite3_stmt* read = nullptr;
     sqlite3_stmt* put = nullptr;
-    bool ok = sqlite3_prepare_v2(from, "SELECT key, type, value FROM prefs WHERE value IS NOT NULL", -1,
-                                 &read, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1,
-                                 &put, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_prepare_v2(from, "SELECT key, type, value FROM prefs WHERE value IS NOT NULL", -1, &read,
+                                 nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(to, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", -1, &put,
+                                 nullptr) == SQLITE_OK &&
               sqlite3_exec(to, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) why = errorText(read ? to : from);
     bool began = ok;
@@ -179,8 +172,7 @@ struct Store::Statements {
     sqlite3_stmt* all = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* s : {set, get, del, delAll, keys, all})
-            sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {set, get, del, delAll, keys, all}) sqlite3_finalize(s);
     }
 };
 
@@ -201,8 +193,8 @@ Store::Store(const std::filesystem::path& path) {
         close();
         movedAside_ = moveAside(path);
         if (!movedAside_.empty()) {
-            Log::error(strCat("store: ", path.string(), " is damaged (", why, "); moved it to ",
-                              movedAside_.string(), " and started a fresh store"));
+            Log::error(strCat("store: ", path.string(), " is damaged (", why, "); moved it to ", movedAside_.string(),
+                              " and started a fresh store"));
             r = tryOpen(path, why);
         } else {
             mayWrite_ = false;
@@ -263,10 +255,8 @@ bool Store::openMemory() {
 
 void Store::noticeShown(bool shown) {
     if (noticeKey_.empty()) return;
-    if (shown)
-        SystemNotice::raise(noticeKey_, kNoticeText);
-    else
-        SystemNotice::clear(noticeKey_);
+    if (shown) SystemNotice::raise(noticeKey_, kNoticeText);
+    else SystemNotice::clear(noticeKey_);
 }
 
 // Fills the (in-memory) store from a file that cannot be opened for writing: first as a reader,
@@ -294,10 +284,8 @@ bool Store::seedFromFile(const std::filesystem::path& path, std::string& why) {
             sqlite3_close_v2(ro);
             return true;
         }
-        if (verdict.empty() || verdict == "ok")
-            why = ro ? errorText(ro) : sqlite3_errstr(rc);
-        else
-            why = "integrity check: " + verdict.substr(0, 200);
+        if (verdict.empty() || verdict == "ok") why = ro ? errorText(ro) : sqlite3_errstr(rc);
+        else why = "integrity check: " + verdict.substr(0, 200);
         sqlite3_close_v2(ro);
         if (!verdict.empty() && verdict != "ok") break;  // damaged: a second way of reading will not help
     }
@@ -308,8 +296,7 @@ bool Store::seedFromFile(const std::filesystem::path& path, std::string& why) {
 Store::OpenResult Store::tryOpen(const std::filesystem::path& path, std::string& why) {
     close();
     if (path != ":memory:") makePrivate(path);
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? errorText(db_) : sqlite3_errstr(rc);
         return OpenResult::Failed;
@@ -331,12 +318,10 @@ Store::OpenResult Store::tryOpen(const std::filesystem::path& path, std::string&
         sqlite3_stmt* mode = nullptr;
         rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(mode);
-        std::string got =
-            rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : "";
+        std::string got = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : "";
         sqlite3_finalize(mode);
         if (rc != SQLITE_ROW) return fail(sqlite3_errcode(db_));
-        if (got != "wal")
-            Log::warning("store: write-ahead log not available, using journal mode " + got);
+        if (got != "wal") Log::warning("store: write-ahead log not available, using journal mode " + got);
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -374,22 +359,19 @@ Store::OpenResult Store::tryOpen(const std::filesystem::path& path, std::string&
         sqlite3_stmt** slot;
         const char* sql;
     };
-    for (Prep p :
-         {Prep{&st_->set,
-               "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
-               " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-          Prep{&st_->get, "SELECT type, value FROM prefs WHERE key = ?1"},
-          Prep{&st_->del, "DELETE FROM prefs WHERE key = ?1"},
-          Prep{&st_->delAll, "DELETE FROM prefs"},
-          Prep{&st_->keys, "SELECT key FROM prefs ORDER BY key"},
-          Prep{&st_->all, "SELECT key, type, value FROM prefs ORDER BY key"}}) {
+    for (Prep p : {Prep{&st_->set,
+                        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"
+                        " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+                   Prep{&st_->get, "SELECT type, value FROM prefs WHERE key = ?1"},
+                   Prep{&st_->del, "DELETE FROM prefs WHERE key = ?1"}, Prep{&st_->delAll, "DELETE FROM prefs"},
+                   Prep{&st_->keys, "SELECT key FROM prefs ORDER BY key"},
+                   Prep{&st_->all, "SELECT key, type, value FROM prefs ORDER BY key"}}) {
         rc = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
         if (rc != SQLITE_OK) {
             // A table of that name with other columns: a file from something else.
             int code = rc;
             why = errorText(db_);
-            return isDamage(code) || code == SQLITE_ERROR ? OpenResult::Damaged
-                                                          : OpenResult::Failed;
+            return isDamage(code) || code == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::Failed;
         }
     }
     return OpenResult::Ok;
@@ -418,13 +400,9 @@ bool Store::openShared(const std::filesystem::path& path) {
     return slot->persistent() || path == ":memory:";
 }
 
-void Store::closeShared() {
-    sharedSlot().reset();
-}
+void Store::closeShared() { sharedSlot().reset(); }
 
-bool Store::sharedIsOpen() {
-    return sharedSlot() != nullptr;
-}
+bool Store::sharedIsOpen() { return sharedSlot() != nullptr; }
 
 // ---- operations ----
 
@@ -469,7 +447,8 @@ bool Store::writeBack() {
         std::filesystem::is_directory(folder.parent_path().empty() ? "." : folder.parent_path(), ec)) {
         // The data folder was removed while the game ran: made again, private, to save into.
         if (::mkdir(folder.c_str(), 0700) == 0)
-            Log::warning(strCat("store: the folder ", folder.string(), " was removed while the game ran; made it again"));
+            Log::warning(
+                strCat("store: the folder ", folder.string(), " was removed while the game ran; made it again"));
     }
     sqlite3* memory = db_;
     std::unique_ptr<Statements> memorySt = std::move(st_);
@@ -535,8 +514,7 @@ bool Store::write(const char* what, std::string_view key, Apply apply) {
 namespace {
 // An empty view may carry a null pointer, which SQLite would bind as NULL rather than "".
 void bindText(sqlite3_stmt* s, int index, std::string_view text) {
-    sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC,
-                        SQLITE_UTF8);
+    sqlite3_bind_text64(s, index, text.data() ? text.data() : "", text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 struct Reset {
@@ -614,8 +592,7 @@ bool rowValue(sqlite3_stmt* s, int typeCol, StoreValue& out) {
             if (storage != SQLITE_INTEGER) return false;
             out.type = StoreValue::Type::Int;
             sqlite3_int64 v = sqlite3_column_int64(s, valueCol);
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-                return false;
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
             out.i = static_cast<int>(v);
             return true;
         }
@@ -627,8 +604,7 @@ bool rowValue(sqlite3_stmt* s, int typeCol, StoreValue& out) {
             out.f = static_cast<float>(d);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -648,8 +624,7 @@ std::optional<StoreValue> Store::read(std::string_view key, const char* what) {
     StoreValue v;
     if (!rowValue(s, 0, v)) {
         Log::once(LogLevel::Warning, strCat("store-bad-row:", key),
-                  strCat("store: \"", key,
-                         "\" holds a value this store cannot read; answering the default"));
+                  strCat("store: \"", key, "\" holds a value this store cannot read; answering the default"));
         return std::nullopt;
     }
     return v;
@@ -658,12 +633,9 @@ std::optional<StoreValue> Store::read(std::string_view key, const char* what) {
 namespace {
 const char* typeName(StoreValue::Type t) {
     switch (t) {
-        case StoreValue::Type::String:
-            return "a string";
-        case StoreValue::Type::Int:
-            return "an int";
-        case StoreValue::Type::Float:
-            return "a float";
+        case StoreValue::Type::String: return "a string";
+        case StoreValue::Type::Int: return "an int";
+        case StoreValue::Type::Float: return "a float";
     }
     return "?";
 }
@@ -671,13 +643,12 @@ const char* typeName(StoreValue::Type t) {
 // A get of another type answers the fallback, like the engine store the game was written for;
 // said once per key so a wrong read is findable.
 template <class T>
-T typed(std::optional<StoreValue> v, StoreValue::Type want, std::string_view key, T fallback,
-        T StoreValue::*field) {
+T typed(std::optional<StoreValue> v, StoreValue::Type want, std::string_view key, T fallback, T StoreValue::*field) {
     if (!v) return fallback;
     if (v->type != want) {
         Log::once(LogLevel::Warning, strCat("store-type:", key, ":", static_cast<int>(want)),
-                  strCat("store: \"", key, "\" holds ", typeName(v->type), ", read as ",
-                         typeName(want), "; answering the default"));
+                  strCat("store: \"", key, "\" holds ", typeName(v->type), ", read as ", typeName(want),
+                         "; answering the default"));
         return fallback;
     }
     return std::move((*v).*field);
@@ -685,8 +656,7 @@ T typed(std::optional<StoreValue> v, StoreValue::Type want, std::string_view key
 }  // namespace
 
 std::string Store::getString(std::string_view key, std::string_view fallback) {
-    return typed(read(key, "get"), StoreValue::Type::String, key, std::string(fallback),
-                 &StoreValue::s);
+    return typed(read(key, "get"), StoreValue::Type::String, key, std::string(fallback), &StoreValue::s);
 }
 
 int Store::getInt(std::string_view key, int fallback) {
@@ -697,9 +667,7 @@ float Store::getFloat(std::string_view key, float fallback) {
     return typed(read(key, "get"), StoreValue::Type::Float, key, fallback, &StoreValue::f);
 }
 
-std::optional<StoreValue> Store::get(std::string_view key) {
-    return read(key, "get");
-}
+std::optional<StoreValue> Store::get(std::string_view key) { return read(key, "get"); }
 
 StoreRow Store::row(std::string_view key) {
     StoreRow out;
@@ -715,9 +683,7 @@ StoreRow Store::row(std::string_view key) {
     out.readable = rowValue(s, 0, v);
     if (out.readable) out.claimed = v.type;
     switch (storage) {
-        case SQLITE_NULL:
-            out.text = "null";
-            break;
+        case SQLITE_NULL: out.text = "null"; break;
         case SQLITE_FLOAT: {
             char buf[40];
             const auto res = toChars(buf, buf + sizeof buf, sqlite3_column_double(s, 1));
@@ -733,9 +699,7 @@ StoreRow Store::row(std::string_view key) {
     return out;
 }
 
-bool Store::has(std::string_view key) {
-    return read(key, "has").has_value();
-}
+bool Store::has(std::string_view key) { return read(key, "has").has_value(); }
 
 bool Store::deleteKey(std::string_view key) {
     return write("delete", key, [&] {
@@ -777,8 +741,7 @@ std::vector<std::pair<std::string, StoreValue>> Store::entries() {
         StoreValue v;
         if (rowValue(s, 1, v)) out.emplace_back(std::move(key), std::move(v));
     }
-    if (rc != SQLITE_DONE)
-        Log::error(strCat("store: listing values failed: ", sqlite3_errmsg(db_)));
+    if (rc != SQLITE_DONE) Log::error(strCat("store: listing values failed: ", sqlite3_errmsg(db_)));
     return out;
 }
 

@@ -293,7 +293,8 @@ TEST(Executable, ASecondCopyOnTheSameDataFolderSaysSoAndExitsUntilTheFirstHasGon
     for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) posix_spawn_file_actions_addclose(&actions, fd);
     const std::string exe = std::string(SPIKE_BINARY_DIR) + "/app/spike-rally";
     const std::string dataDir = dir.string();
-    std::vector<const char*> argv = {exe.c_str(), "--headless", "--data-dir", dataDir.c_str(), "--script", "-", nullptr};
+    std::vector<const char*> argv = {exe.c_str(), "--headless", "--data-dir", dataDir.c_str(),
+                                     "--script",  "-",          nullptr};
     pid_t first = 0;
     const int spawned = posix_spawn(&first, exe.c_str(), &actions, nullptr, const_cast<char**>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);

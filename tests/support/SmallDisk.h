@@ -20,7 +20,8 @@ namespace smalldisk {
 /// Runs `body` with a tmpfs of `bytes` over `where` (an existing folder) and answers what it
 /// answered (empty: every check held), "skip: ..." when this machine cannot mount one (not root),
 /// or how the child died.
-inline std::string run(const std::filesystem::path& where, std::size_t bytes, const std::function<std::string()>& body) {
+inline std::string run(const std::filesystem::path& where, std::size_t bytes,
+                       const std::function<std::string()>& body) {
     int fds[2];
     if (::pipe(fds) != 0) return "pipe failed";
     const pid_t pid = ::fork();
@@ -30,10 +31,10 @@ inline std::string run(const std::filesystem::path& where, std::size_t bytes, co
         std::string answer;
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             answer = std::string("skip: no private mount namespace here (") + std::strerror(errno) + ")";
-        else if (::mount("tmpfs", where.c_str(), "tmpfs", 0, ("size=" + std::to_string(bytes) + ",mode=0700").c_str()) != 0)
+        else if (::mount("tmpfs", where.c_str(), "tmpfs", 0,
+                         ("size=" + std::to_string(bytes) + ",mode=0700").c_str()) != 0)
             answer = std::string("skip: cannot mount a small disk (") + std::strerror(errno) + ")";
-        else
-            answer = body();
+        else answer = body();
         std::size_t done = 0;
         while (done < answer.size()) {
             const ssize_t w = ::write(fds[1], answer.data() + done, answer.size() - done);

@@ -282,9 +282,10 @@ TEST_F(SaveDataTest, ASaveDataRowOfAnotherTypeIsKeptAsideNotReplacedUnseen) {
         platform::Store::closeShared();
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dir_ / platform::Store::kFileName).c_str(), &db), SQLITE_OK);
-        const std::string sql = std::string("PRAGMA writable_schema=ON;"
-                                            "UPDATE sqlite_master SET sql='CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
-                                            " type INTEGER NOT NULL, value)' WHERE name='prefs';") +
+        const std::string sql = std::string(
+                                    "PRAGMA writable_schema=ON;"
+                                    "UPDATE sqlite_master SET sql='CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
+                                    " type INTEGER NOT NULL, value)' WHERE name='prefs';") +
                                 "UPDATE prefs SET value=" + value + " WHERE key='SaveData';";
         ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
         sqlite3_close(db);
@@ -341,8 +342,8 @@ TEST_F(SaveDataTest, ADamagedRecordThatCannotBeCopiedOnAFullDiskIsNeverSavedOver
         std::filesystem::remove(filler);
         {
             platform::LogCapture log;
-            if (!GameManager::Instance().OnPause()) out += "no save once there was room: " +
-                                                           SaveDataManager::Instance().lastSave().error + "; ";
+            if (!GameManager::Instance().OnPause())
+                out += "no save once there was room: " + SaveDataManager::Instance().lastSave().error + "; ";
             if (!log.contains("at last copied")) out += "the late copy is not logged; ";
             if (store().getString("SaveData.bak") != damaged) out += "the copy in the store is not the damaged text; ";
             if (platform::SystemNotice::shown("SaveData")) out += "the notice stayed; ";

@@ -2,18 +2,18 @@
 // saves, collects a match result or is paid an advert's reward, and started again on the same data
 // folder, must find the record it last saved or the one it was saving, whole; and two hundred
 // matches in one run must not make the process grow.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,13 +28,13 @@
 #include "game/match/MainGameView.h"
 #include "game/services/SaveDataManager.h"
 #include "game/shell/GameManager.h"
-#include "platform/core/DataDir.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/DataDir.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/store/Store.h"
@@ -48,7 +48,7 @@ constexpr double kFrame = 1.0 / 60;
 /// What the child is doing, read by the parent at the moment it kills.
 enum Phase : int { Starting, Saving, MatchPlay, MatchResult, AdvertReward, kPhases };
 const char* kPhaseNames[kPhases] = {"while starting", "while saving", "in match play", "collecting a result",
-                                   "during an advert's reward"};
+                                    "during an advert's reward"};
 
 /// A stored record the child saw reach the store: its sequence number (the record's unused
 /// `m_hightSrc`, raised every frame, so each save carries the frame it was made in) and coins.
@@ -155,7 +155,7 @@ bool collect(bool advert, const std::function<void(int)>& frames) {
                 frame();
             bot.stop();
         } else {
-            frames(150);  // the VS intro
+            frames(150);                                        // the VS intro
             platform::Input::get().pointerDown(0, {640, 360});  // the tap that starts the rally
             platform::Input::get().pointerUp(0, {640, 360});
             frames(3);
@@ -333,9 +333,10 @@ TEST(GameSoak, AThousandKillsDuringSavesResultsAndRewardsNeverTearOrLoseTheRecor
     std::string where;
     for (int p = 0; p < kPhases; ++p)
         where += platform::strCat(p ? ", " : "", killsIn[static_cast<std::size_t>(p)], " ", kPhaseNames[p]);
-    std::printf("%d kills (%s); %d saves seen stored, %d records found newer than the last seen; "
-                "%lld coins kept over %d folders; never torn, never lost\n",
-                kills, where.c_str(), saves, newerFound, coins, kLanes);
+    std::printf(
+        "%d kills (%s); %d saves seen stored, %d records found newer than the last seen; "
+        "%lld coins kept over %d folders; never torn, never lost\n",
+        kills, where.c_str(), saves, newerFound, coins, kLanes);
     EXPECT_GT(killsIn[Saving], kKills / 10);
     EXPECT_GT(killsIn[MatchResult] + killsIn[AdvertReward], kKills / 10);
     EXPECT_GT(coins, 1000) << "the soak earned and kept coins";
@@ -378,7 +379,8 @@ TEST(GameSoak, TwoHundredMatchesInOneRunKeepMemoryFlat) {
             if (e.kind == platform::ResourceKind::Sprite) platform::Resources::load<platform::Sprite>(e.path);
             if (e.kind == platform::ResourceKind::AudioClip) platform::Resources::load<platform::AudioClip>(e.path);
             if (e.kind == platform::ResourceKind::Prefab && e.path.rfind("Prefab/Game/", 0) == 0)
-                if (auto prefab = platform::Resources::load<platform::Prefab>(e.path)) platform::destroy(prefab->instantiate());
+                if (auto prefab = platform::Resources::load<platform::Prefab>(e.path))
+                    platform::destroy(prefab->instantiate());
         }
         frames(2);
         auto& bot = engine.service<autoplay::AutoplayBot>();
@@ -401,8 +403,8 @@ TEST(GameSoak, TwoHundredMatchesInOneRunKeepMemoryFlat) {
         game::shutdown();
     }
     platform::Store::closeShared();
-    std::printf("200 matches (%d won): resident memory %ld kB after 20, %ld kB after 200 (%+ld kB)\n", won,
-                afterWarmUp, atEnd, atEnd - afterWarmUp);
+    std::printf("200 matches (%d won): resident memory %ld kB after 20, %ld kB after 200 (%+ld kB)\n", won, afterWarmUp,
+                atEnd, atEnd - afterWarmUp);
     EXPECT_EQ(played, 200);
     // A leak of a few kilobytes a match would show as a megabyte here.
     EXPECT_LT(atEnd - afterWarmUp, 1024) << "memory grew by " << (atEnd - afterWarmUp) << " kB over 180 matches";

@@ -126,24 +126,29 @@ TEST_F(ResourcesTest, FilesOverTheContentLimitsAreRefusedWithTheReason) {
         const char* why;
     };
     const std::vector<Case> cases = {
-        {"Prefab/stripes.prefab.json", R"({"builder":"ball","params":{"pattern":{"type":"stripes","count":1000000000}}})",
+        {"Prefab/stripes.prefab.json",
+         R"({"builder":"ball","params":{"pattern":{"type":"stripes","count":1000000000}}})",
          "pattern.count is 1000000000, outside 0..64"},
         {"Prefab/long.prefab.json", R"({"builder":"ball","params":{"features":[)" + repeat("0", 5000) + "]}}",
          "features has 5000 entries"},
-        {"Texture/many.sprite.json", R"({"size":[8,8],"shapes":[)" + repeat(R"({"type":"circle","center":[1,1],"radius":1})", 5000) + "]}",
+        {"Texture/many.sprite.json",
+         R"({"size":[8,8],"shapes":[)" + repeat(R"({"type":"circle","center":[1,1],"radius":1})", 5000) + "]}",
          "5000 shapes, over the limit of 4096"},
-        {"Texture/poly.sprite.json", R"({"size":[8,8],"shapes":[{"type":"polygon","points":[)" + repeat("[1,1]", 2000) + "]}]}",
+        {"Texture/poly.sprite.json",
+         R"({"size":[8,8],"shapes":[{"type":"polygon","points":[)" + repeat("[1,1]", 2000) + "]}]}",
          "polygon has 2000 points"},
         {"Texture/stops.sprite.json",
          R"({"size":[8,8],"shapes":[{"type":"rect","rect":[0,0,8,8],"fill":{"linear":[[0,0],[8,0]],"stops":[)" +
              repeat(R"([0,"red"])", 100) + "]}}]}",
          "a gradient has 100 stops"},
-        {"Audio/parts.sound.json", R"({"parts":[)" + repeat(R"({"wave":"sine","frequency":440,"duration":0.01})", 100) + "]}",
+        {"Audio/parts.sound.json",
+         R"({"parts":[)" + repeat(R"({"wave":"sine","frequency":440,"duration":0.01})", 100) + "]}",
          "100 parts, over the limit of 64"},
         {"Audio/notes.sound.json", R"({"parts":[{"wave":"sine","notes":[)" + repeat(R"(["A4",0.001])", 5000) + "]}]}",
          "5000 notes, over the limit of 4096"},
         {"Texture/deep.sprite.json", std::string(100, '[') + std::string(100, ']'), "nested deeper than 32"},
-        {"Texture/big.sprite.json", R"({"size":[8,8],"pad":")" + std::string(2 << 20, 'x') + "\"}", "over the limit of 1048576"},
+        {"Texture/big.sprite.json", R"({"size":[8,8],"pad":")" + std::string(2 << 20, 'x') + "\"}",
+         "over the limit of 1048576"},
         {"Texture/huge.png", png, "12000 x 12000 pixels, over the limit of 4096 on a side"},
     };
     for (const Case& c : cases) write(c.path, c.file);
@@ -152,12 +157,9 @@ TEST_F(ResourcesTest, FilesOverTheContentLimitsAreRefusedWithTheReason) {
         SCOPED_TRACE(c.path);
         std::string path = c.path;
         path = path.substr(0, path.find('.'));
-        if (std::string(c.path).find(".prefab") != std::string::npos)
-            EXPECT_FALSE(Resources::load<Prefab>(path));
-        else if (std::string(c.path).find("Audio/") == 0)
-            EXPECT_FALSE(Resources::load<AudioClip>(path));
-        else
-            EXPECT_FALSE(Resources::load<Sprite>(path));
+        if (std::string(c.path).find(".prefab") != std::string::npos) EXPECT_FALSE(Resources::load<Prefab>(path));
+        else if (std::string(c.path).find("Audio/") == 0) EXPECT_FALSE(Resources::load<AudioClip>(path));
+        else EXPECT_FALSE(Resources::load<Sprite>(path));
         EXPECT_TRUE(log.contains(c.why)) << "the log says why";
     }
 }

@@ -161,10 +161,10 @@ TEST(JsonParse, TypedGettersReportWrongTypesAndRanges) {
         const char* key;
         const char* whyHas;
     };
-    for (Bad b :
-         {Bad{"big", "out of range for int32"}, Bad{"neg", "out of range"}, Bad{"huge", "out of range"},
-          Bad{"f", "1.5 is not a whole number"}, Bad{"whole", "1234.0 is not a whole number"},
-          Bad{"fhuge", "out of range for int32"}, Bad{"s", "expected an integer, found string"}, Bad{"n", "found null"}}) {
+    for (Bad b : {Bad{"big", "out of range for int32"}, Bad{"neg", "out of range"}, Bad{"huge", "out of range"},
+                  Bad{"f", "1.5 is not a whole number"}, Bad{"whole", "1234.0 is not a whole number"},
+                  Bad{"fhuge", "out of range for int32"}, Bad{"s", "expected an integer, found string"},
+                  Bad{"n", "found null"}}) {
         EXPECT_EQ(jsonGet<int>(findKey(obj, b.key), -1, &why), -1) << b.key;
         EXPECT_NE(why.find(b.whyHas), std::string::npos) << b.key << ": " << why;
     }

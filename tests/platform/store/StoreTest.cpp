@@ -275,7 +275,8 @@ TEST_F(StoreTest, AFullDiskKeepsWhatWasStoredReadableAndSavesAgainOnceThereIsRoo
             if (!again.setInt("after", 1)) out += "no save once there was room again; ";
         }
         Store last(file);
-        if (last.getString("big").size() != 64 * 1024 || last.getInt("after") != 1) out += "the values set while full were lost; ";
+        if (last.getString("big").size() != 64 * 1024 || last.getInt("after") != 1)
+            out += "the values set while full were lost; ";
         return out;
     });
     if (answer.rfind("skip:", 0) == 0) GTEST_SKIP() << answer;

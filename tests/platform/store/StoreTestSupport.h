@@ -69,12 +69,16 @@ inline void killWhileWriting(const std::filesystem::path& db, int rounds, unsign
             }
         }
         close(fds[1]);
+        int acked = stored, n = 0;
+        // Every other round waits for the first write before its random moment, so a loaded
+        // machine whose writer is slow to start still sees kills in the middle of writes; the
+        // rounds between may land while the store opens.
+        if (round % 2 == 1 && read(fds[0], &n, sizeof n) == sizeof n) acked = n;
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, exit " << WEXITSTATUS(status);
-        int acked = stored, n = 0;
         while (read(fds[0], &n, sizeof n) == sizeof n) acked = n;
         close(fds[0]);
 

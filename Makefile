@@ -42,7 +42,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-play: build
+# Builds only what it runs: the game (and the backend with ONLINE=1), not the tests and benchmarks.
+PLAY_TARGETS := spike-rally $(if $(filter 1,$(ONLINE)),spike-rally-server)
+play: configure
+	@[ -x $(EXE) ] || echo "play: the first build takes a few minutes; later runs start in seconds"
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PLAY_TARGETS)
 	@ONLINE=$(ONLINE) SPIKE_RALLY_SERVER=$(SERVER) ./tools/play $(EXE) $(ARGS)
 
 # The game's backend on this machine only: http://127.0.0.1:$(PORT) (it prints the address; Ctrl-C stops it).

@@ -162,6 +162,9 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
         status = console.run(*script);
     } else if (windowed) {
         status = c.windowLoop(runtime, o);
+    } else if (c.headlessLoop) {
+        StopSignals signals;
+        status = c.headlessLoop(runtime, [] { return StopSignals::received(); });
     } else {
         runHeadlessUntilStopped(runtime, o.frames ? *o.frames : -1);
     }

@@ -23,6 +23,10 @@ struct Collaborators {
     std::function<int(Runtime&, const Options&)> windowLoop;
     /// Whether a window could be shown here (a display is reachable); unset means yes.
     std::function<bool()> displayAvailable;
+    /// Set to run something of its own in place of the plain headless loop (no script, no window):
+    /// runs frames until it is done or `stopped` answers true (SIGINT/SIGTERM) and answers the exit
+    /// status.
+    std::function<int(Runtime&, const std::function<bool()>& stopped)> headlessLoop;
     /// Help lines for flags main() takes itself before the command line is parsed.
     std::string extraUsage;
 };

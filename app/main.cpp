@@ -1,10 +1,12 @@
 // spike-rally: the game, the bot, the settings store, web requests, push messaging and the window
 // joined into the app's run.
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
 #include "app/App.h"
 #include "autoplay/AutoplayBot.h"
+#include "autoplay/DemoMatch.h"
 #include "game/GameEntry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -66,9 +68,26 @@ int main(int argc, char** argv) {
             it = args.erase(it);
         }
     }
+    // --demo: headless, the bot plays one league match and each rally is printed (make play with
+    // no display). The log keeps to its file and errors, so the match is what the terminal shows.
+    const auto demoFlag = std::find(args.begin(), args.end(), "--demo");
+    const bool demo = demoFlag != args.end();
+    if (demo) {
+        args.erase(demoFlag);
+        args.push_back("--headless");
+        if (!autoplaySkill) autoplaySkill = autoplay::skillFor(0.5f);
+        platform::Log::setStderrLevel(platform::LogLevel::Error);
+        c.headlessLoop = [](app::Runtime& runtime, const std::function<bool()>& stopped) {
+            const autoplay::DemoOutcome played = autoplay::playDemoMatch(
+                runtime.engine(), [&runtime] { runtime.frame(); }, stopped, std::cout);
+            return played.ended ? 0 : 1;
+        };
+    }
     c.extraUsage =
         "  --autoplay [SKILL]    the bot plays the player's side: 0 to 1, or novice, average (the\n"
-        "                        default), good, expert, perfect\n";
+        "                        default), good, expert, perfect\n"
+        "  --demo                headless: the bot plays one league match from the menu's PLAY\n"
+        "                        button, each rally and the final score are printed, then it exits\n";
     c.game.install = [autoplaySkill](platform::Engine& engine) {
         game::install(engine);
         autoplay::install(engine, autoplaySkill);

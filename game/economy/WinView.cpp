@@ -73,6 +73,7 @@ void WinView::clickClose() {
         MissionManager::Instance().addMissionVal(0, 1);
         MatchExits::stepLeague();
         GameManager::Instance().m_UserInfo->m_missInd += 1;
+        MatchExits::ladderMoved();
     }
     gameObject().setActive(false);
     if (m_effBg) m_effBg->setActive(false);

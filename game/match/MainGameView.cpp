@@ -194,6 +194,12 @@ void MainGameView::initGameView() {
     gm.m_userPoint = 0;
     gm.m_aiPoint = 0;
 
+    flushScore();
+    flushLadder();
+}
+
+void MainGameView::flushLadder() {
+    GameManager& gm = GameManager::Instance();
     // Match number within the rank: units and tens, or a single digit in the tens slot.
     const int n = (gm.m_UserInfo ? gm.m_UserInfo->m_leagueLvStep : 0) + 1;
     if (n > 9) {
@@ -204,8 +210,6 @@ void MainGameView::initGameView() {
         setShown(m_gameLvTxt1, false);
         setPicture(m_gameLvTxt10, "Texture/Ui/public/num_level" + std::to_string(n));
     }
-
-    flushScore();
 
     // Rank letters: only one is shown, in the slot of the text's length.
     const std::string t = gm.getLeagueStr();
@@ -289,6 +293,9 @@ void MainGameView::startGameView() {
     invoke("startAni", 2);
     playEf();
     addAi();
+    // The idle court was set up before the last win moved the ladder on: the board shows the
+    // rank and match number of the match now starting.
+    flushLadder();
 }
 
 void MainGameView::playStartEff() {
@@ -602,6 +609,7 @@ const platform::MethodTable& MainGameView::methods() const {
                                                  platform::method("onTouchClick", &MainGameView::onTouchClick),
                                                  platform::method("onTouchExit", &MainGameView::onTouchExit),
                                                  platform::method("flushScore", &MainGameView::flushScore),
+                                                 platform::method("flushLadder", &MainGameView::flushLadder),
                                                  platform::method("playStartEff", &MainGameView::playStartEff),
                                                  platform::method("playEf", &MainGameView::playEf),
                                                  platform::method("startAni", &MainGameView::startAni),

@@ -149,6 +149,8 @@ public:
     // Steps.
     void removeAllChild(platform::Transform* container);
     void flushScore();
+    /// The board's match number (within the rank) and rank letter, from the ladder as it stands.
+    void flushLadder();
     void changeUi(char c, platform::SpriteRenderer* renderer);
     void playStartEff();
     void playEf();

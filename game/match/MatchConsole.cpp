@@ -12,6 +12,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/json/Json.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
 
 namespace match {
 
@@ -35,6 +37,34 @@ bool readInt(const std::string& word, int& out) {
     } catch (...) {
         return false;
     }
+}
+
+/// The picture a board slot shows while the board is up, by its name ("num_level2", "F"); empty
+/// for a slot switched off.
+std::string shownPicture(const platform::SpriteRenderer* r) {
+    if (!r || !r->gameObject().activeSelf() || !r->sprite) return {};
+    return r->sprite->name;
+}
+
+/// What the score board and the VS plate show of the ladder: the rank letter, the match number
+/// read from its digit pictures, and the opponent's name and model.
+platform::Json boardJson(const MainGameView& view) {
+    platform::Json board;
+    std::string rank;
+    for (const platform::SpriteRenderer* slot :
+         {view.m_leagueTxt1, view.m_leagueTxt2, view.m_leagueTxt3, view.m_leagueTxt4, view.m_leagueTxt5})
+        rank += shownPicture(slot);
+    board["rank"] = rank;
+    std::string digits;
+    for (const platform::SpriteRenderer* digit : {view.m_gameLvTxt10, view.m_gameLvTxt1}) {
+        const std::string name = shownPicture(digit);
+        if (name.rfind("num_level", 0) == 0) digits += name.substr(9);
+    }
+    board["matchNumber"] = digits.empty() ? platform::Json(nullptr) : platform::Json(std::stoi(digits));
+    board["opponent"] = view.m_vsLeftTxt ? view.m_vsLeftTxt->text() : std::string();
+    const AiView* ai = view.m_aiView.get();
+    board["opponentModel"] = ai ? ai->gameObject().name() : std::string();
+    return board;
 }
 
 }  // namespace
@@ -79,6 +109,7 @@ std::string matchDumpJson() {
     platform::Json a = body(ai, ai ? ai->m_body : nullptr);
     if (ai) a["m_isJump"] = ai->m_isJump;
     m["ai"] = a;
+    m["board"] = boardJson(*view);
     return platform::dumpJson(platform::Json{{"match", m}});
 }
 

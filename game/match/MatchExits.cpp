@@ -41,6 +41,13 @@ void stepLeague() {
     else GameManager::Instance().addLeagueLv(1);
 }
 
+void ladderMoved() {
+    MainGameView* match = MainGameView::get();
+    if (!match) return;
+    match->addAi();
+    match->flushLadder();
+}
+
 void cupResult(bool isWin) {
     auto& bus = Engine::EventsMgr::Instance();
     // The bus keeps one empty handler per key: more than that is a cup screen listening.

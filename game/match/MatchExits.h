@@ -15,6 +15,10 @@ void showMenu();
 /// step is still counted, so a won league match is never lost from the ladder.
 void stepLeague();
 
+/// The league-win counter has moved on to the next opponent (after stepLeague): the idle court
+/// behind the menu shows that opponent and the board the ladder as it now stands.
+void ladderMoved();
+
 /// A cup match's result for the cup screen: raised on the event bus as GameEvents::kCupMatchResult
 /// with the bool `isWin`. Until a cup screen listens, logged once and skipped.
 void cupResult(bool isWin);

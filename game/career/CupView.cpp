@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 const char* CupView::trophyPath(int leagueLv) {
     static constexpr std::array<const char*, 6> kTrophies{"Texture/Ui/manu/lron_01", "Texture/Ui/manu/copper",
@@ -30,6 +31,9 @@ void CupView::reflushCup() {
     const UserInfo* user = GameManager::Instance().m_UserInfo;
     if (auto sprite = ResourcesLoad::Load<platform::Sprite>(trophyPath(user ? user->m_leagueLv : 0)))
         m_leagueImg->setSprite(std::move(sprite));
+    // One trophy serves every rank from A up: the plate says which (the name the ladder uses
+    // everywhere else).
+    if (m_rankTxt) m_rankTxt->setText(GameManager::Instance().getLeagueStr());
 }
 
 void CupView::clickClose() {

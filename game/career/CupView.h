@@ -7,11 +7,13 @@
 
 namespace platform {
 class Image;
-}
+class Text;
+}  // namespace platform
 
 class CupView : public ViewBase<CupView> {
 public:
     platform::Image* m_leagueImg = nullptr;
+    platform::Text* m_rankTxt = nullptr;  ///< the rank's name, on the trophy's plate
 
     /// The trophy picture of a league rank; the menu's rank trophy uses the same table.
     static const char* trophyPath(int leagueLv);

@@ -343,6 +343,7 @@ void MainMenuView::reflushCup() {
     const UserInfo* user = profile();
     if (auto sprite = ResourcesLoad::Load<platform::Sprite>(CupView::trophyPath(user ? user->m_leagueLv : 0)))
         m_upgradeCupView->setSprite(std::move(sprite));
+    if (m_rankTxt) m_rankTxt->setText(GameManager::Instance().getLeagueStr());
 }
 
 void MainMenuView::showNext() {

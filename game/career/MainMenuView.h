@@ -71,6 +71,7 @@ public:
     platform::GameObject* m_upgradeView = nullptr;  ///< the rank-up banner
     platform::Image* m_upgradeBtn = nullptr;        ///< its button
     platform::Image* m_upgradeCupView = nullptr;    ///< the trophy of the current rank
+    platform::Text* m_rankTxt = nullptr;            ///< the rank's name on that trophy's plate
     platform::GameObject* m_shopFlog = nullptr;     ///< badge: something in the shop is affordable
     platform::GameObject* m_missionFlog = nullptr;  ///< badge: a mission can be claimed
     bool m_isCanTouch = true;                       ///< false while the rank-up banner waits for its button

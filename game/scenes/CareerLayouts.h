@@ -9,7 +9,9 @@ class CupView;
 
 namespace platform {
 class GameObject;
-}
+class Image;
+class Text;
+}  // namespace platform
 
 namespace game::scenes {
 
@@ -24,5 +26,9 @@ LvView* buildLvView(platform::GameObject& canvas);
 /// The trophy view the rank-up opens: the trophy of the player's rank and a close button. Starts
 /// hidden.
 CupView* buildCupView(platform::GameObject& canvas);
+
+/// The rank's name on a trophy picture's plate (the trophies leave it blank), sized to the
+/// trophy's square of `side` reference pixels. The views write the name.
+platform::Text* rankPlate(platform::Image& trophy, float side);
 
 }  // namespace game::scenes

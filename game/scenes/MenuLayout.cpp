@@ -54,6 +54,7 @@ GameObject* leaguePanel(GameObject& parent, MainMenuView& menu) {
     auto* panel = ui::image(parent, "LeaguePanel", pal::kPanel, at::kTop, {0, -188}, {420, 180},
                             sprite("Texture/Ui/public/panel"));
     menu.m_upgradeCupView = ui::image(panel->gameObject(), "RankTrophy", pal::kWhite, at::kLeft, {82, 8}, {120, 120});
+    menu.m_rankTxt = rankPlate(*menu.m_upgradeCupView, 120);
     ui::text(panel->gameObject(), "LeagueTitle", "LEAGUE", 30, pal::kSun, at::kTop, {60, -34}, {240, 40});
     auto* bar = ui::button(panel->gameObject(), "LeagueBar", menu, &MainMenuView::clickLeague, pal::kNight, at::kCenter,
                            {60, -10}, {240, 34});

@@ -6,18 +6,21 @@ namespace {
 
 class CupTest : public CareerFixture {};
 
-TEST_F(CupTest, TrophyFollowsTheRankFamily) {
+TEST_F(CupTest, TrophyFollowsTheRankFamilyAndItsPlateNamesTheRank) {
     struct Case {
         int leagueLv;
         const char* trophy;
+        const char* plate;  ///< the one name the ladder uses everywhere
     };
-    const Case cases[] = {{0, "lron_01"}, {1, "copper"}, {2, "silver"},  {3, "gold"},
-                          {4, "super"},   {5, "legend"}, {12, "legend"}, {-1, "lron_01"}};
+    const Case cases[] = {{0, "lron_01", "F"}, {1, "copper", "E"}, {2, "silver", "D"},   {3, "gold", "C"},
+                          {4, "super", "B"},   {5, "legend", "A"}, {12, "legend", "SA"}, {-1, "lron_01", "F"}};
     for (const Case& c : cases) {
         user().m_leagueLv = c.leagueLv;
         cup_->showView();
         EXPECT_TRUE(cup_->gameObject().activeSelf());
         EXPECT_EQ(spriteName(cup_->m_leagueImg), c.trophy) << c.leagueLv;
+        ASSERT_TRUE(cup_->m_rankTxt);
+        EXPECT_EQ(cup_->m_rankTxt->text(), c.plate) << c.leagueLv;
         press("CupView.clickClose");
         EXPECT_FALSE(cup_->gameObject().activeSelf());
     }

@@ -383,6 +383,9 @@ void MainMenuView::clickUpGrade() {
 // ---- match-time effects -------------------------------------------------------------------
 
 void MainMenuView::onMatchStart() {
+    // However a match was started, it is not played under the menu (whose PLAY sits where the
+    // court's taps land).
+    if (gameObject().activeSelf()) setMenuShown(false);
     if (m_PublicView) m_PublicView->playEf();
     else platform::Log::once(platform::LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
 }

@@ -59,6 +59,9 @@ inline constexpr float kCameraDistance = 14.0f;
 inline constexpr float kCameraPitch = 9.08f;
 /// Field of view the camera settles at.
 inline constexpr float kCameraFov = 60.0f;
+/// The field of view the rig starts at and eases back from once its start delay is over: a short
+/// zoom in as the menu opens, with the court in view throughout.
+inline constexpr float kCameraStartFov = 75.0f;
 
 // ---- Ball ---------------------------------------------------------------------------------
 /// Radius 0.6: the strike effects sit 0.6 to 0.65 from the ball's centre, on the struck surface.

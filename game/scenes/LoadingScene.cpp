@@ -5,6 +5,7 @@
 #include "game/services/FirebaseAl.h"
 #include "game/shell/LoadView.h"
 #include "game/shell/Persistence.h"
+#include "game/shell/TapHint.h"
 #include "game/shell/UiBuild.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
@@ -34,6 +35,11 @@ void buildLoading() {
           platform::Resources::loadSprite("Texture/Ui/match/ball"));
     text(*splash, "Title", "SPIKE RALLY", 96, palette::kSun, anchor::kCenter, {0, 30}, {1000, 120});
     text(*splash, "Tagline", "one tap to jump", 30, palette::kWhite, anchor::kCenter, {0, -50}, {800, 50});
+    // How to tap, for the control the player is using (all of them until the first tap).
+    auto* hint = splash->addComponent<TapHint>();
+    hint->m_lines = {"click, touch or press Space to tap", "click to tap", "touch the screen to tap",
+                     "press Space or Enter to tap"};
+    hint->m_text = text(*splash, "TapHint", "", 24, palette::kSky, anchor::kCenter, {0, -96}, {800, 40});
     view->m_progress = slider(*splash, "Progress", palette::kNight, palette::kSun, anchor::kBottom, {0, 80}, {640, 18});
 }
 

@@ -11,6 +11,7 @@
 #include "game/prefabs/ModelKit.h"
 #include "game/scenes/CourtBuild.h"
 #include "game/shell/Tags.h"
+#include "game/shell/TapHint.h"
 #include "game/shell/UiBuild.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/GameObject.h"
@@ -105,6 +106,10 @@ rg_CameraOrbit* buildCameraRig(platform::Transform& parent, platform::Transform&
     orbit->DetectCollision = false;
     orbit->MovementType = rg_CameraOrbit::kMoveSmooth;
     orbit->DistanceClamp = {T::kCameraDistance - 4, T::kCameraDistance + 4};
+    // The rig's start zoom eases in from a little wider than the lens: the court is in the frame
+    // from the menu's first frame (from the component's own 179 degrees it is a speck for the
+    // first 1.2 s).
+    orbit->StartFov = T::kCameraStartFov;
 
     auto* light = GameObject::create("Sun", &rig->transform());
     light->transform().setEulerAngles({50, -30, 0});
@@ -145,13 +150,21 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     auto* touch = GameObject::create("TouchArea", &canvas.transform());
     touch->addComponent<platform::TouchArea>()->setOnPress(match, &MainGameView::onTouchEnter);
 
-    // The tap prompt while the game stands still.
-    auto* prompt = node(canvas, "TapToStart", anchor::kBottom, {0, 150}, {520, 90});
+    // The tap prompt while the game stands still: in the band between the ball at its serve point
+    // and the characters' heads (with the marker over the player's), so it hides neither player.
+    // While a rally waits for its tap the camera stands at its home height, but to one side after
+    // the first rally (it has followed the new ball to its server for a second).
+    auto* prompt = node(canvas, "TapToStart", anchor::kCenter, {0, -44}, {500, 88});
     auto* promptBack = prompt->addComponent<platform::Image>();
     promptBack->setColor(Color(0.08f, 0.10f, 0.20f, 0.7f));
     promptBack->setRaycastTarget(false);
     // The tap goes through to the touch area beneath, the one way it reaches the match.
-    text(*prompt, "Label", "TAP TO START", 48, palette::kSun, anchor::kCenter, {}, {520, 90})->setRaycastTarget(false);
+    text(*prompt, "Label", "TAP TO START", 40, palette::kSun, anchor::kCenter, {0, 13}, {500, 50})
+        ->setRaycastTarget(false);
+    auto* hint = prompt->addComponent<TapHint>();
+    hint->m_lines = {"click, touch or press Space", "click anywhere", "touch anywhere", "press Space or Enter"};
+    hint->m_text = text(*prompt, "Hint", "", 22, palette::kWhite, anchor::kCenter, {0, -24}, {500, 30});
+    hint->m_text->setRaycastTarget(false);
     prompt->setActive(false);
     match.m_tapToStartBtn = prompt;
 

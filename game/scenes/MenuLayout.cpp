@@ -135,9 +135,12 @@ MainMenuView* buildMenu(MainGameView& match) {
     ui::text(*centre, "Title", "SPIKE RALLY", 56, pal::kSun, at::kTop, {0, -48}, {700, 70});
     leaguePanel(*centre, *menu);
     menu->m_ScaleView1 = &centre->transform();
+    // PLAY sits under the league panel, in the middle of the frame: above the characters at every
+    // pose the menu's camera takes (they stand in the lower half), clear of the ball at its serve
+    // point, and where Space and Enter tap.
     GameObject* start = ui::fill(*canvas, "ScaleView2");
-    auto* play = ui::button(*start, "StartBtn", *menu, &MainMenuView::clickStartGame, pal::kWhite, at::kBottom,
-                            {0, 110}, {340, 110}, "PLAY");
+    auto* play = ui::button(*start, "StartBtn", *menu, &MainMenuView::clickStartGame, pal::kWhite, at::kCenter, {0, 0},
+                            {280, 100}, "PLAY");
     play->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/button_green"));
     menu->m_ScaleView2 = &start->transform();
 

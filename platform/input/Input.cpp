@@ -51,7 +51,7 @@ Input& Input::get() { return Engine::current().service<Input>(); }
 void Input::keyDown(Key key) { queue_.push_back({EventKind::KeyDown, static_cast<int>(key), {}}); }
 void Input::keyUp(Key key) { queue_.push_back({EventKind::KeyUp, static_cast<int>(key), {}}); }
 void Input::pointerMove(Vec2 p) { queue_.push_back({EventKind::Move, 0, p}); }
-void Input::pointerDown(int button, Vec2 p) { queue_.push_back({EventKind::Down, button, p}); }
+void Input::pointerDown(int button, Vec2 p, TapSource source) { queue_.push_back({EventKind::Down, button, p, source}); }
 void Input::pointerUp(int button, Vec2 p) { queue_.push_back({EventKind::Up, button, p}); }
 void Input::touchBegin(int id, Vec2 p) { queue_.push_back({EventKind::TouchBegin, id, p}); }
 void Input::touchMove(int id, Vec2 p) { queue_.push_back({EventKind::TouchMove, id, p}); }
@@ -110,6 +110,7 @@ void Input::apply(const Event& e) {
         case EventKind::Down:
             pointer_ = e.position;
             if (!validButton(e.code) || buttonHeld_[e.code]) return;
+            lastTapSource_ = e.source;
             buttonHeld_[e.code] = buttonDown_[e.code] = true;
             return;
         case EventKind::Up:
@@ -119,6 +120,7 @@ void Input::apply(const Event& e) {
             buttonUp_[e.code] = true;
             return;
         case EventKind::TouchBegin:
+            lastTapSource_ = TapSource::Touch;
             if (std::none_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.code; }))
                 touches_.push_back({e.code, e.position, TouchPhase::Began});
             return;

@@ -33,6 +33,10 @@ const char* keyName(Key key);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
+/// How a press was made, so screens can name the control the player uses: a mouse button, a
+/// finger, or a key the window turns into a tap (Space, Enter). None before the first press.
+enum class TapSource : std::uint8_t { None, Mouse, Touch, Keys };
+
 struct Touch {
     int id = 0;
     Vec2 position;
@@ -56,7 +60,9 @@ public:
     void keyDown(Key key);
     void keyUp(Key key);
     void pointerMove(Vec2 position);
-    void pointerDown(int button, Vec2 position);
+    /// `source`: what made the press (the window passes Keys for Space and Enter, Touch for the
+    /// mouse press a finger also produces).
+    void pointerDown(int button, Vec2 position, TapSource source = TapSource::Mouse);
     void pointerUp(int button, Vec2 position);
     void touchBegin(int id, Vec2 position);
     void touchMove(int id, Vec2 position);
@@ -75,6 +81,8 @@ public:
     Vec2 mousePosition() const { return pointer_; }
     /// Fingers on the screen this frame, including those that ended this frame.
     const std::vector<Touch>& touches() const { return touches_; }
+    /// What made the latest pointer press or touch applied so far.
+    TapSource lastTapSource() const { return lastTapSource_; }
 
     /// Applies the queued events; the engine calls this at the start of each frame.
     void beginFrame();
@@ -85,6 +93,7 @@ private:
         EventKind kind;
         int code;  // key, button or touch id
         Vec2 position;
+        TapSource source = TapSource::Mouse;  // of a pointer press
     };
     void apply(const Event& e);
 
@@ -99,6 +108,7 @@ private:
     bool buttonUp_[kButtons] = {};
     Vec2 pointer_{640, 360};
     std::vector<Touch> touches_;
+    TapSource lastTapSource_ = TapSource::None;
 };
 
 }  // namespace platform

@@ -214,7 +214,7 @@ bool Window::pumpEvents(Engine& engine) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 map.mouseButton(input, e.button.button, e.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(e.button.x),
-                                static_cast<float>(e.button.y));
+                                static_cast<float>(e.button.y), e.button.which == SDL_TOUCH_MOUSEID);
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:

@@ -45,11 +45,11 @@ void WindowInput::key(Input& input, int sdlKeycode, bool down, bool repeat) {
     tapKeysHeld_[slot] = down;
     const bool isHeld = tapKeysHeld_[0] || tapKeysHeld_[1];
     const Vec2 centre{kReferenceWidth / 2, kReferenceHeight / 2};
-    if (!wasHeld && isHeld) input.pointerDown(0, centre);
+    if (!wasHeld && isHeld) input.pointerDown(0, centre, TapSource::Keys);
     if (wasHeld && !isHeld) input.pointerUp(0, centre);
 }
 
-void WindowInput::mouseButton(Input& input, int sdlButton, bool down, float x, float y) {
+void WindowInput::mouseButton(Input& input, int sdlButton, bool down, float x, float y, bool byTouch) {
     int button = -1;
     switch (sdlButton) {
         case 1: button = 0; break;
@@ -58,7 +58,7 @@ void WindowInput::mouseButton(Input& input, int sdlButton, bool down, float x, f
         default: return;
     }
     const Vec2 p = toCanvas(x, y);
-    if (down) input.pointerDown(button, p);
+    if (down) input.pointerDown(button, p, byTouch ? TapSource::Touch : TapSource::Mouse);
     else input.pointerUp(button, p);
 }
 

@@ -20,8 +20,9 @@ public:
     /// Space and Enter also press the primary pointer at the centre of the frame, so they act
     /// as a tap; Escape is the back key. Key repeats are ignored.
     void key(Input& input, int sdlKeycode, bool down, bool repeat);
-    /// SDL button numbers: 1 left (primary, 0), 3 right (1), 2 middle (2).
-    void mouseButton(Input& input, int sdlButton, bool down, float x, float y);
+    /// SDL button numbers: 1 left (primary, 0), 3 right (1), 2 middle (2). `byTouch`: the press a
+    /// finger makes besides its touch (SDL_TOUCH_MOUSEID), so the tap counts as a touch.
+    void mouseButton(Input& input, int sdlButton, bool down, float x, float y, bool byTouch = false);
     void mouseMove(Input& input, float x, float y);
     enum class FingerPhase { Down, Move, Up };
     /// `nx`, `ny` in 0..1 of the window from its top-left corner.

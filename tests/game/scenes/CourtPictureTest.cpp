@@ -14,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UiSystem.h"
 #include "tests/game/GameFixture.h"
 
 using platform::Color;
@@ -44,7 +45,9 @@ TEST_F(CourtPictureTest, ARallyShowsCourtBallPlayerAndButtons) {
     frames(2);
     MainGameView* match = MainGameView::get();
     ASSERT_TRUE(match);
-    match->startGameView();
+    frames(30);  // the menu pops PLAY in
+    // Started as a player starts one, so the menu is out of the way.
+    ASSERT_TRUE(platform::UiSystem::get().press("MainMenuView.clickStartGame").ok);
     frames(150);
     match->onTouchEnter();
     match->TapToStart(true);

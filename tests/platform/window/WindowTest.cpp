@@ -4,6 +4,7 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -176,6 +177,7 @@ TEST_F(WindowInputTest, SpaceAndEnterAlsoTapAtTheCentreAndEscapeIsBack) {
     EXPECT_TRUE(input.getKeyDown(Key::Space));
     EXPECT_TRUE(input.getMouseButtonDown(0));
     EXPECT_EQ(input.mousePosition(), (Vec2{640, 360}));
+    EXPECT_EQ(input.lastTapSource(), TapSource::Keys);
 
     // Enter pressed while Space is held: no second press; the tap ends when both are up.
     map.key(input, SDLK_RETURN, true, false);
@@ -233,6 +235,34 @@ TEST_F(WindowInputTest, FingersGetSmallIdsAndFocusLossReleasesEverything) {
     map.key(input, SDLK_SPACE, true, false);
     frame();
     EXPECT_TRUE(input.getMouseButtonDown(0));
+}
+
+TEST_F(WindowInputTest, TheLatestTapNamesWhatMadeIt) {
+    EXPECT_EQ(input.lastTapSource(), TapSource::None);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        TapSource source;
+    };
+    const Step steps[] = {
+        {"a click", [&] { map.mouseButton(input, 1, true, 640, 360); }, TapSource::Mouse},
+        {"Escape alone", [&] { map.key(input, SDLK_ESCAPE, true, false); }, TapSource::Mouse},
+        {"a finger and the press it also makes",
+         [&] {
+             map.finger(input, 5, WindowInput::FingerPhase::Down, 0.5f, 0.5f);
+             map.mouseButton(input, 1, true, 640, 360, true);
+         },
+         TapSource::Touch},
+        {"Space", [&] { map.key(input, SDLK_SPACE, true, false); }, TapSource::Keys},
+        {"a right click", [&] { map.mouseButton(input, 3, true, 10, 10); }, TapSource::Mouse},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        frame();
+        EXPECT_EQ(input.lastTapSource(), step.source) << step.what;
+        map.focusLost(input);  // everything let go before the next
+        frame();
+    }
 }
 
 TEST(WindowDisplay, NoDisplayWithoutAServerAndOpenFailsCleanly) {

@@ -155,6 +155,7 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     // While a rally waits for its tap the camera stands at its home height, but to one side after
     // the first rally (it has followed the new ball to its server for a second).
     auto* prompt = node(canvas, "TapToStart", anchor::kCenter, {0, -44}, {500, 88});
+    prompt->getComponent<platform::UiRect>()->setView("TapToStart");  // `dump screen`, `until shown`
     auto* promptBack = prompt->addComponent<platform::Image>();
     promptBack->setColor(Color(0.08f, 0.10f, 0.20f, 0.7f));
     promptBack->setRaycastTarget(false);

@@ -12,6 +12,7 @@
 #include "game/match/PlayerHandView.h"
 #include "game/match/PlayerTopHandView.h"
 #include "game/match/PlayerView.h"
+#include "game/prefabs/FloorMarker.h"
 #include "game/prefabs/MatchTuning.h"
 #include "game/prefabs/ModelKit.h"
 #include "platform/anim/Animator.h"
@@ -206,6 +207,18 @@ float buildModel(GameObject& bodyBg, const json& p) {
     return kHipY * h;
 }
 
+/// The player's own ring, for the whole match: a white rim round a disc in the player's side
+/// colour (the sky of the "YOU" plate and the player's fans' flag), opaque over the wood. No
+/// opponent carries one, so it reads the same against any of them. It stays on the floor while
+/// the player jumps.
+GameObject* buildRing(GameObject& root) {
+    auto* ring = pivot(root, "PlayerRing", {});
+    ring->addComponent<FloorMarker>();
+    mesh(*ring, "Rim", MeshKind::Cylinder, {1.7f, 0.01f, 1.7f}, paletteColor("white"), {0, 0, 0});
+    mesh(*ring, "Disc", MeshKind::Cylinder, {1.4f, 0.01f, 1.4f}, paletteColor("sky"), {0, 0.005f, 0});
+    return ring;
+}
+
 /// The player's start marker: a ring under the feet and an arrow over the head, in the sun colour.
 GameObject* buildMarker(GameObject& root) {
     auto* fg = pivot(root, "Fg", {});
@@ -330,6 +343,7 @@ void buildCharacter(GameObject& root, const json& given) {
         view->m_body = body;
         view->m_bodyBg = &bodyBg->transform();
         view->m_fg = buildMarker(root);
+        buildRing(root);
         auto* handView = hand->addComponent<PlayerHandView>();
         handView->m_PlayerView = view;
         view->m_handObj = handView;

@@ -4,7 +4,8 @@
 //     BodyBg   the turning root, holding the model: Hips > Torso > Head, ArmL, ArmR; LegL, LegR
 //     Hand     the smash hand (trigger sphere, hidden until a smash opens it)
 //     TopHand  the over-head pass trigger
-//     Fg       the player's start marker (player only)
+//     Fg       the player's start marker, the first 3 s of a rally (player only)
+//     PlayerRing  the player's ring on the floor under it, the whole match (player only)
 //
 // Descriptor params: "side" ("player" or "ai"); palette names "skin", "shirt", "shorts", "shoes",
 // "hair", "hatColor", "faceColor", "backColor"; "hairStyle" (short, spiky, long, mohawk, bald,

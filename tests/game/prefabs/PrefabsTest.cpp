@@ -171,6 +171,35 @@ TEST_F(PrefabsTest, EveryCharacterIsWiredForTheMatch) {
     EXPECT_EQ(looks.size(), allCharacters().size()) << "two characters look the same";
 }
 
+// Which one am I: every player model carries its ring for the whole match, no opponent has one,
+// and a jump lifts the character, not the ring.
+TEST_F(PrefabsTest, OnlyThePlayerHasARingAndItStaysOnTheFloorThroughAJump) {
+    for (const CharacterCase& c : allCharacters()) {
+        SCOPED_TRACE(c.path);
+        GameObject* go = make(c.path);
+        ASSERT_TRUE(go);
+        platform::Transform* ring = go->transform().find("PlayerRing");
+        EXPECT_EQ(ring != nullptr, c.player);
+        if (ring) {
+            EXPECT_TRUE(ring->gameObject().activeInHierarchy());
+            EXPECT_TRUE(ring->gameObject().getComponentInChildren<platform::MeshRenderer>());
+        }
+        platform::destroy(go);
+    }
+    frames(1);
+
+    GameObject* player = make("Prefab/Game/player_new_0");
+    ASSERT_TRUE(player);
+    platform::Transform* ring = player->transform().find("PlayerRing");
+    ASSERT_TRUE(ring);
+    const float floorHeight = ring->position().y;
+    player->getComponent<platform::Rigidbody>()->setVelocity({2, 20, 0});
+    frames(10);
+    EXPECT_GT(player->transform().position().y, 1.0f) << "in the air";
+    EXPECT_NEAR(ring->position().y, floorHeight, 1e-4f) << "the ring stays on the floor";
+    EXPECT_NEAR(ring->position().x, player->transform().position().x, 1e-4f) << "and under the player";
+}
+
 /// Where the hands, the head and the feet of a posed model are, relative to its root.
 std::vector<Vec3> markers(GameObject& root) {
     std::vector<Vec3> out;

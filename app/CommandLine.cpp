@@ -108,6 +108,8 @@ ParseResult parseCommandLine(const std::vector<std::string>& args, bool windowBu
         } else if (flag == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
             o.settings.emplace_back("screenshot", v);
+        } else if (flag == "--fps" && noValue()) {
+            o.settings.emplace_back("fps", "1");
         } else if (windowBuilt && flag == "--window") {
             if (!value(v) || !parseWindowSize(v)) return fail("--window needs a size like 1280x720, not '" + v + "'");
             o.settings.emplace_back("window", v);
@@ -141,7 +143,8 @@ std::string usageText(bool windowBuilt, const std::string& extraLines) {
         "                        check fails), noanalytics (the analytics switch fails)\n"
         "  --screenshot FILE     where the console's screenshot command writes by default\n"
         "  --audio MODE          device (the default in a window), silent (headless default), or\n"
-        "                        capture (keeps what was mixed, for tests)\n";
+        "                        capture (keeps what was mixed, for tests)\n"
+        "  --fps                 show the frames per second in the corner (also the stored key ShowFPS = 1)\n";
     if (windowBuilt)
         s += "  --window WxH          window size (default 1280x720)\n"
              "  --fullscreen          start in full screen\n";

@@ -291,6 +291,29 @@ Console::Outcome Console::dispatch(const std::vector<Word>& words) {
         input.pointerUp(0, at);
         return {};
     }
+    if (name == "drag") {
+        // A press at the first point, moved evenly to the second over FRAMES frames (one move a
+        // frame, so the screen sees a drag), released there: the release lands on the next frame.
+        double v[5] = {0, 0, 0, 0, 10};
+        if (argc != 4 && argc != 5) return Outcome::fail("drag needs X1 Y1 X2 Y2 [FRAMES]");
+        for (std::size_t i = 0; i < argc; ++i)
+            if (!parseNumber(arg(i), v[i])) return Outcome::fail("drag needs numbers X1 Y1 X2 Y2 [FRAMES]");
+        const long long steps = static_cast<long long>(v[4]);
+        if (steps < 1 || static_cast<double>(steps) != v[4] || steps > 600)
+            return Outcome::fail("drag: FRAMES is a whole number from 1 to 600");
+        const platform::Vec2 from{static_cast<float>(v[0]), static_cast<float>(v[1])};
+        const platform::Vec2 to{static_cast<float>(v[2]), static_cast<float>(v[3])};
+        auto& input = runtime_.engine().service<platform::Input>();
+        input.pointerDown(0, from);
+        advance(1);
+        for (long long i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            runtime_.engine().service<platform::Input>().pointerMove(from + (to - from) * t);
+            advance(1);
+        }
+        runtime_.engine().service<platform::Input>().pointerUp(0, to);
+        return {};
+    }
     if (name == "key") {
         if (argc != 1) return Outcome::fail("key needs NAME (escape, space, enter, a, f1 …)");
         platform::Key key = platform::keyFromName(arg(0));
@@ -585,6 +608,7 @@ Console::Outcome Console::expect(const std::vector<Word>& words) {
 Console::Outcome Console::help() {
     out_ << "wait SECONDS | frames N          advance unscaled time by whole 1/60 s frames\n"
             "tap [X Y]                        primary press and release (default: the centre 640 360)\n"
+            "drag X1 Y1 X2 Y2 [FRAMES]        press, move to the second point over FRAMES frames (10), release\n"
             "key NAME                         a key press this frame\n"
             "call Class.method [ARGS]         call an exposed operation on the live instance\n"
             "until CONDITION [ARGS] TIMEOUT   advance frames until it holds (scene NAME, timescale V, …);\n"

@@ -15,6 +15,7 @@
 #include "game/shell/GameSounds.h"
 #include "game/shell/Persistence.h"
 #include "game/shell/Singleton.h"
+#include "game/widgets/WidgetPrefabs.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -51,6 +52,7 @@ void install(platform::Engine& engine) {
     // The account's record lands in the game state.
     ApiFunctions::setGameState(&GameManager::accountSide());
     prefabs::registerAll();
+    widgets::registerPrefabs();
     scenes::registerScenes(engine);
     engine.scenes().load(scenes::kLoading);
 }

@@ -7,6 +7,7 @@
 #include "game/shell/Persistence.h"
 #include "game/shell/TapHint.h"
 #include "game/shell/UiBuild.h"
+#include "game/widgets/ShowFPS.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -21,6 +22,10 @@ void buildLoading() {
     platform::GameObject::create("Global")->addComponent<Global>();
     platform::GameObject::create("AdmobManager")->addComponent<AdmobManager>()->isTestMode = true;
     platform::GameObject::create("FirebaseAl")->addComponent<FirebaseAl>();
+    // The frame-rate readout lives across the scene switch; shown when this launch asked for it.
+    auto* fps = platform::GameObject::create("ShowFPS");
+    fps->addComponent<DontDestroyOnSwitch>();
+    fps->addComponent<ShowFPS>()->setEnabled(ShowFPS::wanted());
 
     // The splash: the game's name over the night-court backdrop, and a bar that fills over the hold.
     using namespace game::ui;

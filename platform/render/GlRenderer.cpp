@@ -192,7 +192,8 @@ struct GlRenderer::State {
     int framesSinceSweep = 0;
     std::vector<FlatVertex> stream;
     std::vector<Pending> blended;
-    std::vector<Pending> opaque;  // drawn near to far
+    std::vector<const ParticleSystem*> systems;  // drawn in their sorting order
+    std::vector<Pending> opaque;                 // drawn near to far
     DrawList2D overlay;
 
     GLuint textureFor(const std::shared_ptr<Texture>& t) {
@@ -495,8 +496,10 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         for (const State::Pending& p : s.opaque) drawMesh(*static_cast<const MeshRenderer*>(p.what));
 
         // See-through meshes and sprites, far to near, over the opaque scene.
-        std::stable_sort(s.blended.begin(), s.blended.end(),
-                         [](const State::Pending& a, const State::Pending& b) { return a.depth > b.depth; });
+        std::stable_sort(s.blended.begin(), s.blended.end(), [](const State::Pending& a, const State::Pending& b) {
+            if (a.what->sortingOrder != b.what->sortingOrder) return a.what->sortingOrder < b.what->sortingOrder;
+            return a.depth > b.depth;
+        });
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         for (const State::Pending& p : s.blended) {
@@ -540,7 +543,11 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         // Particles: soft quads facing the camera, depth-tested but not hiding each other.
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        for (const ParticleSystem* ps : world.particleSystems()) {
+        s.systems.assign(world.particleSystems().begin(), world.particleSystems().end());
+        std::stable_sort(s.systems.begin(), s.systems.end(), [](const ParticleSystem* a, const ParticleSystem* b) {
+            return a->sortingOrder < b->sortingOrder;
+        });
+        for (const ParticleSystem* ps : s.systems) {
             if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
             for (const Particle& p : ps->particles()) {
                 const float half = ps->sizeAt(p) * 0.5f;

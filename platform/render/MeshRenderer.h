@@ -19,6 +19,8 @@ namespace platform {
 class Renderable : public Component {
 public:
     bool visible = true;
+    /// See-through draws go by this first (lower underneath), then far to near.
+    int sortingOrder = 0;
 
     void onEnable() override;
     void onDisable() override;

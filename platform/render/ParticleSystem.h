@@ -40,6 +40,8 @@ public:
     float startAlpha = 1, endAlpha = 0;
     Color color = Color::white();
     std::shared_ptr<Texture> texture;  ///< nullptr draws a soft round dot
+    /// Particle systems draw in this order (lower underneath), after the see-through meshes.
+    int sortingOrder = 0;
 
     // Motion.
     Vec3 gravity{0, -9.81f, 0};  ///< units per second squared

@@ -27,7 +27,7 @@ using app::parseCommandLine;
 TEST(CommandLine, GoodFlagsAreRead) {
     auto r = parseCommandLine(
         {"--headless", "--script", "-", "--data-dir=/tmp/x", "--seed", "42", "--frames", "10", "--backend",
-         "http://127.0.0.1:8080", "--ads", "nofill", "--screenshot", "s.png", "--push", "unavailable"},
+         "http://127.0.0.1:8080", "--ads", "nofill", "--screenshot", "s.png", "--push", "unavailable", "--fps"},
         false);
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
@@ -39,7 +39,8 @@ TEST(CommandLine, GoodFlagsAreRead) {
     EXPECT_EQ(o.settings, (std::vector<std::pair<std::string, std::string>>{{"backend", "http://127.0.0.1:8080"},
                                                                             {"ads", "nofill"},
                                                                             {"screenshot", "s.png"},
-                                                                            {"push", "unavailable"}}));
+                                                                            {"push", "unavailable"},
+                                                                            {"fps", "1"}}));
     EXPECT_TRUE(parseCommandLine({"--backend", ""}, false).ok());  // empty: offline
     auto w = parseCommandLine({"--window", "1000x1000", "--fullscreen"}, true);
     ASSERT_TRUE(w.ok()) << w.error;
@@ -64,6 +65,7 @@ TEST(CommandLine, BadFlagsAndValuesAreRefusedWithAReason) {
         {{"--push", "never"}, "--push mode must be"},
         {{"--backend", "ftp://x"}, "http:// or https://"},
         {{"--headless=yes"}, "takes no value"},
+        {{"--fps=2"}, "takes no value"},
         {{"--window", "1280x720"}, "unknown option"},  // no window in this build
         {{"positional"}, "unknown option 'positional'"},
     };

@@ -236,6 +236,17 @@ TEST_F(ConsoleTest, TapAndKeyGoThroughInputAsOnePressThenARelease) {
     EXPECT_NE(err.str().find("unknown key 'nosuchkey'"), std::string::npos);
 }
 
+TEST_F(ConsoleTest, DragPressesMovesOneStepAFrameAndReleasesAtTheEnd) {
+    const int before = frame();
+    ASSERT_TRUE(run({"drag 100 200 160 200 3"})) << err.str();
+    EXPECT_EQ(frame() - before, 4);  // the press, then three moves
+    ASSERT_TRUE(run({"frames 1"}));
+    EXPECT_EQ(probe().seen, (std::vector<std::string>{std::to_string(before + 1) + ":down@100,200",
+                                                      std::to_string(before + 5) + ":up"}));
+    for (std::string_view bad : {"drag 1 2 3", "drag 1 2 3 x", "drag 1 2 3 4 0", "drag 1 2 3 4 2.5"})
+        EXPECT_FALSE(run({bad})) << bad;
+}
+
 TEST_F(ConsoleTest, CallReachesTheLiveInstanceAndPrintsWhatItReturns) {
     ASSERT_TRUE(run({"call Probe.add 2 40"}));
     EXPECT_EQ(out.str(), "42\n");

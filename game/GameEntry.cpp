@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/AndroidControl.h"
+#include "game/career/MatchManager.h"
 #include "game/economy/MissionManager.h"
 #include "game/prefabs/GamePrefabs.h"
 #include "game/resources/AudioManager.h"
@@ -35,6 +36,7 @@ void registerConsoleOfEveryLayer() {
     registerConsole();
     reachable<AndroidControl>();
     reachable<MissionManager>();
+    reachable<MatchManager>();
     // The account and push components by class name (`call ApiFunctions.UserGamePlayUpdate`).
     platform::Automation::addInstance("ApiFunctions",
                                       [] { return static_cast<platform::Exposed*>(ApiFunctions::instance.get()); });

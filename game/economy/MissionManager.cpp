@@ -15,6 +15,7 @@ void MissionManager::Init() {
     // The game state asks the missions through this from now on (also after a relaunch builds a
     // fresh manager).
     GameManager::missionsToCollect = [] { return MissionManager::Instance().anyToCollect(); };
+    GameManager::missionEvent = [](int tp, int val) { MissionManager::Instance().addMissionVal(tp, val); };
 }
 
 bool MissionManager::anyToCollect() const {

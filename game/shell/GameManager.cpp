@@ -171,6 +171,15 @@ bool GameManager::canBuy() const {
 
 bool GameManager::canMission() const { return missionsToCollect && missionsToCollect(); }
 
+void GameManager::countMission(int tp, int val) {
+    if (missionEvent) {
+        missionEvent(tp, val);
+        return;
+    }
+    platform::Log::once(platform::LogLevel::Warning, "GameManager.missionEvent",
+                        platform::strCat("GameManager: no missions to count event ", tp));
+}
+
 std::string GameManager::getLeagueStr() const {
     int lv = std::max(0, m_UserInfo->m_leagueLv);
     std::string text = m_lvStrs[static_cast<std::size_t>(lv % 7)];

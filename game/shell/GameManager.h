@@ -33,6 +33,12 @@ public:
     /// Whether a mission can be collected: the missions (a layer up) answer once they are built;
     /// until then nothing can be.
     static inline std::function<bool()> missionsToCollect;
+    /// Counts a mission event (0 a battle won, 1 a tournament won, 2 a rewarded video watched)
+    /// for the screens that cannot reach the missions, a layer up beside them: set by
+    /// `MissionManager` when it is built.
+    static inline std::function<void(int tp, int val)> missionEvent;
+    /// Counts through `missionEvent`; without missions, logged once and dropped.
+    static void countMission(int tp, int val);
 
     /// How the account reaches the game state: the record it reads becomes `userModel`, the
     /// stored one sets `isUserLoggedIn`, and an equal version lets the daily reward show

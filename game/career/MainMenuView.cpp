@@ -6,6 +6,7 @@
 #include "game/ads/AndroidControl.h"
 #include "game/career/CupView.h"
 #include "game/career/LvView.h"
+#include "game/career/MatchView.h"
 #include "game/career/PublicView.h"
 #include "game/career/SkipView.h"
 #include "game/match/AiView.h"
@@ -228,14 +229,19 @@ void MainMenuView::clickStartCupGame(int ind) {
 // ---- other screens ------------------------------------------------------------------------
 
 void MainMenuView::clickMatch() {
-    if (openLater(m_MatchView, "MatchView", "showView")) {
-        hideView();
-        report("主页-点击杯赛");
+    if (!m_MatchView) {
+        platform::Log::once(platform::LogLevel::Warning, "menu.MatchView", "MainMenuView: no cup entry view");
+        return;
     }
+    m_MatchView->showView();
+    hideView();
+    report("主页-点击杯赛");
 }
 
 void MainMenuView::clickMatchContinue() {
-    if (openLater(m_MatchView, "MatchView", "showView")) hideView();
+    if (!m_MatchView) return;
+    m_MatchView->showView();
+    hideView();
 }
 
 void MainMenuView::clickTurn() {

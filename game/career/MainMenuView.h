@@ -28,6 +28,7 @@ class MainGameView;
 class CameraShark;
 class CupView;
 class LvView;
+class MatchView;
 class PublicView;
 class SkipView;
 
@@ -44,8 +45,8 @@ public:
     PublicView* m_PublicView = nullptr;  ///< the top bar
     SkipView* m_skipView = nullptr;      ///< the rating prompt
     LvView* m_LvView = nullptr;          ///< the level card: after a league win, and from the progress bar
-    // Screens of later parts of the career; reached by operation name, empty until they exist.
-    platform::Component* m_MatchView = nullptr;  ///< cup entry view
+    MatchView* m_MatchView = nullptr;    ///< the cup entry view
+    // Screens of later parts of the game; reached by operation name, empty until they exist.
     platform::Component* m_ShopView = nullptr;
     platform::Component* m_MissionView = nullptr;
     platform::Component* m_TurnView = nullptr;  ///< spin wheel

@@ -87,6 +87,8 @@ std::string matchDumpJson() {
     m["m_isDown"] = view->m_isDown;
     m["m_isPlayerWon"] = view->m_isPlayerWon;
     m["m_gameMode"] = view->m_gameMode;
+    m["m_aiInd"] = view->m_aiInd;
+    m["m_moneyVal"] = view->m_moneyVal;
     m["m_obState"] = view->m_obState;
     m["canPlay"] = view->canPlay();
     m["time"] = view->m_matchStartTime < 0 ? 0.0 : platform::Time::time() - view->m_matchStartTime;

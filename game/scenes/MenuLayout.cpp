@@ -3,12 +3,17 @@
 #include "game/career/CupView.h"
 #include "game/career/LvView.h"
 #include "game/career/MainMenuView.h"
+#include "game/career/MatchCupView.h"
+#include "game/career/MatchView.h"
 #include "game/career/PublicView.h"
 #include "game/career/SkipView.h"
 #include "game/match/MainGameView.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/scenes/CareerLayouts.h"
+#include "game/scenes/CupLayouts.h"
 #include "game/shell/UiBuild.h"
+#include "game/widgets/MoveAnimation.h"
+#include "game/widgets/Roata1Animation.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -39,6 +44,11 @@ platform::Transform* sideButton(GameObject& parent, const char* name, MainMenuVi
                                 void (MainMenuView::*handler)(), Vec2 anchorAt, Vec2 pos, const char* label,
                                 GameObject** badge = nullptr) {
     auto* b = ui::button(parent, name, menu, handler, pal::kSky, anchorAt, pos, {150, 96}, label);
+    // A glint turning at its corner: the button itself slides in, so the glint is its own element.
+    auto* glint = ui::image(b->gameObject(), "Glint", pal::kWhite, at::kTopLeft, {8, -8}, {34, 34},
+                            sprite("Texture/Ui/match/glint"));
+    glint->setRaycastTarget(false);
+    glint->gameObject().addComponent<Roata1Animation>()->m_duration = 6;
     if (badge) {
         auto* dot = ui::image(b->gameObject(), "Badge", pal::kCoral, at::kTopRight, {-6, -6}, {26, 26});
         dot->setRaycastTarget(false);
@@ -152,6 +162,14 @@ MainMenuView* buildMenu(MainGameView& match) {
     menu->m_RightBtn2 = sideButton(*canvas, "MissionBtn", *menu, &MainMenuView::clickMission, at::kRight, {-110, -60},
                                    "MISSIONS", &menu->m_missionFlog);
 
+    // The cups' button carries a trophy bobbing over it.
+    auto* cupIcon = ui::image(menu->m_LeftBtn1->gameObject(), "Trophy", pal::kWhite, at::kTop, {0, 6}, {48, 48},
+                              sprite("Texture/Ui/match/cup_trophy"));
+    cupIcon->setRaycastTarget(false);
+    auto* bob = cupIcon->gameObject().addComponent<MoveAnimation_3>();
+    bob->m_endPos = 14;
+    bob->m_Ease = platform::Ease::InOutSine;
+
     menu->m_upgradeView = upgradeBanner(*canvas, *menu);
     menu->m_skipView = ratingPrompt(*canvas);
 
@@ -162,6 +180,11 @@ MainMenuView* buildMenu(MainGameView& match) {
     menu->m_CupView = buildCupView(*career);
     // Last, so it covers the top bar and the ladder's views too.
     menu->m_forceUpdatePopup = forceUpdatePopup(*career, *menu);
+
+    // The cups: the entry view and the cup screen, under the top bar.
+    GameObject* cups = ui::canvas("CupCanvas", kCupCanvasOrder);
+    MatchCupView* cupScreen = buildMatchCupView(*cups);
+    menu->m_MatchView = buildMatchView(*cups, *cupScreen);
 
     // A button whose screen is not part of the game yet stays hidden.
     const std::pair<platform::Transform*, platform::Component*> later[] = {

@@ -1,15 +1,18 @@
 // The menu as the game scene builds it, over the small test court of the match tests: the menu
-// canvas, the top bar, the level card and the trophy view, with the halls and the audience root
-// the menu switches. Launch-once state is fresh for each test.
+// canvas, the top bar, the level card, the trophy view and the cup screens, with the halls and the
+// audience root the menu switches. Launch-once state is fresh for each test.
 #pragma once
 
 #include "../match/MatchFixture.h"
 #include "game/career/CupView.h"
 #include "game/career/LvView.h"
 #include "game/career/MainMenuView.h"
+#include "game/career/MatchCupView.h"
+#include "game/career/MatchView.h"
 #include "game/career/PublicView.h"
 #include "game/career/SkipView.h"
 #include "game/scenes/MenuLayout.h"
+#include "game/widgets/WidgetPrefabs.h"
 #include "platform/core/Settings.h"
 #include "platform/device/Device.h"
 #include "platform/input/Input.h"
@@ -30,6 +33,11 @@ protected:
         platform::HostApp::clear();
         for (const char* t : {"lron_01", "copper", "silver", "gold", "super", "legend"})
             sprite(std::string("Texture/Ui/manu/") + t);
+        // The cup entry's two ticket pictures and the rising label its prize shows.
+        sprite(MatchView::kPayable);
+        sprite(MatchView::kOutOfReach);
+        prefab("Prefab/Ui/ShowText", "showText");
+        game::widgets::registerPrefabs();
         view_->m_room1 = platform::GameObject::create("room1");
         for (int i = 0; i < 6; ++i) *rooms()[i] = platform::GameObject::create("cup" + std::to_string(i + 1));
         view_->m_obBg = point("obBg", {});

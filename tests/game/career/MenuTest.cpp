@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "game/career/MatchView.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -159,14 +160,28 @@ TEST_F(MenuTest, EntryAnimationSlidesTheSideButtonsInAndPopsThePanels) {
 }
 
 TEST_F(MenuTest, SideButtonsOfScreensNotInTheGameStayHidden) {
-    for (auto* btn : {menu_->m_LeftBtn1, menu_->m_LeftBtn2, menu_->m_RightBtn1, menu_->m_RightBtn2})
+    for (auto* btn : {menu_->m_LeftBtn2, menu_->m_RightBtn1, menu_->m_RightBtn2})
         EXPECT_FALSE(btn->gameObject().activeSelf()) << btn->gameObject().name();
     // Their operations reached from code leave the menu where it is.
-    menu_->clickMatch();
     menu_->clickTurn();
     menu_->clickMission();
     EXPECT_TRUE(menuShown());
-    EXPECT_EQ(reported("主页-点击杯赛"), 0);
+}
+
+TEST_F(MenuTest, TheCupButtonOpensTheCupEntry) {
+    ASSERT_TRUE(menu_->m_MatchView);
+    EXPECT_TRUE(menu_->m_LeftBtn1->gameObject().activeSelf());
+    seconds(0.7);  // the side buttons slide in
+    auto r = platform::UiSystem::get().press("MainMenuView.clickMatch");
+    ASSERT_TRUE(r.ok) << r.error;
+    frames(3);
+    EXPECT_FALSE(menuShown());
+    EXPECT_TRUE(menu_->m_MatchView->gameObject().activeSelf());
+    EXPECT_EQ(reported("主页-点击杯赛"), 1);
+    EXPECT_FALSE(menu_->m_PublicView->m_sysbtnBg->gameObject().activeSelf());  // the sub-screen layout
+    menu_->m_MatchView->clickBack();
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(menu_->m_PublicView->m_sysbtnBg->gameObject().activeSelf());
 }
 
 TEST_F(MenuTest, RatingPromptPopsInAndRateOpensTheStorePageSetting) {

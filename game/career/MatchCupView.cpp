@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/ads/AndroidControl.h"
+#include "game/career/CourtCover.h"
 #include "game/career/MainMenuView.h"
 #include "game/career/MatchManager.h"
 #include "game/career/MatchView.h"
@@ -56,6 +57,10 @@ void MatchCupView::awake() {
                                               Engine::CommonEvent::bind(this, &MatchCupView::onCupMatchResult));
     listening_ = true;
 }
+
+void MatchCupView::onEnable() { CourtCover::set(*this, true); }
+
+void MatchCupView::onDisable() { CourtCover::set(*this, false); }
 
 void MatchCupView::onDestroy() {
     if (!listening_) return;

@@ -80,6 +80,9 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    /// Shown, the screen covers the court (CourtCover).
+    void onEnable() override;
+    void onDisable() override;
     const platform::MethodTable& methods() const override;
 
 private:

@@ -1,6 +1,7 @@
 #include "game/career/MatchView.h"
 
 #include "game/ads/AndroidControl.h"
+#include "game/career/CourtCover.h"
 #include "game/career/MainMenuView.h"
 #include "game/career/MatchCupView.h"
 #include "game/career/MatchManager.h"
@@ -52,6 +53,10 @@ void MatchView::start() {
         if (MatchView* view = self.get()) view->showInd(page);
     };
 }
+
+void MatchView::onEnable() { CourtCover::set(*this, true); }
+
+void MatchView::onDisable() { CourtCover::set(*this, false); }
 
 void MatchView::onDestroy() {
     if (listening_) {

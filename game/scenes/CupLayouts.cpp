@@ -124,9 +124,9 @@ MatchView* buildMatchView(GameObject& canvas, MatchCupView& cups) {
     view->m_MatchCupView = &cups;
     cups.m_MatchView = view;
 
-    ui::image(*root, "Backdrop", Color{0.05f, 0.07f, 0.16f, 0.94f}, at::kCenter, {}, {0, 0})
-        ->getComponent<platform::UiRect>()
-        ->stretch();
+    // No backdrop of its own: the court rests under the screen (CourtCover) and the frame's clear
+    // is the backdrop. A transparent element still takes the taps the court would have had.
+    ui::image(*root, "Cover", Color{0, 0, 0, 0}, at::kCenter, {}, {0, 0})->getComponent<platform::UiRect>()->stretch();
     heading(*root, "Title", "CUPS", 56, pal::kSun, at::kTop, {0, -58}, {600, 70}, 6);
     auto* back = ui::button(*root, "BackBtn", *view, &MatchView::clickBack, pal::kWhite, at::kTopLeft, {70, -60},
                             {88, 88});
@@ -232,9 +232,7 @@ MatchCupView* buildMatchCupView(GameObject& canvas) {
     GameObject* root = ui::fill(canvas, "MatchCupView");
     root->getComponent<platform::UiRect>()->setView("MatchCupView");
     auto* view = root->addComponent<MatchCupView>();
-    ui::image(*root, "Backdrop", Color{0.05f, 0.07f, 0.16f, 0.95f}, at::kCenter, {}, {0, 0})
-        ->getComponent<platform::UiRect>()
-        ->stretch();
+    ui::image(*root, "Cover", Color{0, 0, 0, 0}, at::kCenter, {}, {0, 0})->getComponent<platform::UiRect>()->stretch();
 
     auto* back = ui::button(*root, "BackBtn", *view, &MatchCupView::clickBack, pal::kWhite, at::kTopLeft, {70, -60},
                             {88, 88});

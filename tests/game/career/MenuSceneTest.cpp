@@ -4,12 +4,15 @@
 #include "../GameFixture.h"
 #include "game/GameEntry.h"
 #include "game/career/MainMenuView.h"
+#include "game/career/MatchCupView.h"
+#include "game/career/MatchView.h"
 #include "game/match/MainGameView.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/AudioObject.h"
 #include "game/shell/GameManager.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -73,6 +76,39 @@ TEST_F(MenuSceneTest, WithTheStoredSoundOffTheMusicStartsSilentAndEffectsStillPl
     EXPECT_EQ(music->m_asAudioSoure->volume(), 0);
     EXPECT_FALSE(AudioManager::m_isStop);
     EXPECT_NE(AudioManager::PlayEffectAudio("claim", false, false), nullptr);
+}
+
+TEST_F(MenuSceneTest, TheCourtRestsUnderTheCupScreensAndIsDrawnAgainForTheMatch) {
+    launch();
+    frames(20);
+    MainMenuView* menu = MainMenuView::get();
+    ASSERT_TRUE(menu && menu->m_MatchView);
+    platform::Camera* camera = platform::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    GameManager::Instance().addCoins(300);
+    auto press = [&](const char* handler) {
+        auto r = platform::UiSystem::get().press(handler);
+        ASSERT_TRUE(r.ok) << handler << ": " << r.error;
+        frames(3);
+    };
+    press("MainMenuView.clickMatch");
+    EXPECT_FALSE(camera->enabled());
+    press("MatchView.clickMatch");  // the entry gives way to the cup screen: still covered
+    EXPECT_FALSE(camera->enabled());
+    press("MatchCupView.clickPlay");
+    EXPECT_TRUE(camera->enabled());
+    EXPECT_TRUE(menu->m_MainGameView->gameObject().activeSelf());
+    // Given up: the cup screen again, over the court.
+    menu->m_MainGameView->clickPause();
+    frames(2);
+    press("PauseView.clickGiveUp");
+    EXPECT_TRUE(menu->m_MatchView->m_MatchCupView->gameObject().activeSelf());
+    EXPECT_FALSE(camera->enabled());
+    frames(40);  // the back button's slide, stopped by the match's frozen start, lands
+    press("MatchCupView.clickBack");
+    press("MatchView.clickBack");
+    EXPECT_TRUE(camera->enabled());
+    EXPECT_TRUE(menu->gameObject().activeInHierarchy());
 }
 
 }  // namespace

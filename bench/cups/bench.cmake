@@ -1,0 +1,1 @@
+spike_bench(cups LIBS game platform_render)

@@ -245,7 +245,7 @@ MatchCupView* buildMatchCupView(GameObject& canvas) {
     // The group page: four tables, two by two.
     GameObject* groups = ui::fill(*centre, "Bg1");
     heading(*groups, "Title", "GROUP STAGE", 44, pal::kSun, at::kTop, {0, -58}, {700, 60}, 4);
-    const Vec2 tablePos[4] = {{-286, 162}, {286, 162}, {-286, -38}, {286, -38}};
+    const Vec2 tablePos[4] = {{-286, 146}, {286, 146}, {-286, -60}, {286, -60}};
     for (int g = 0; g < 4; ++g) groupTable(*groups, *view, g, tablePos[g]);
     view->m_bg1 = groups;
 
@@ -253,13 +253,13 @@ MatchCupView* buildMatchCupView(GameObject& canvas) {
     // middle under the trophy; lines join each pair to the slot its winner goes to.
     GameObject* tree = ui::fill(*centre, "Bg2");
     heading(*tree, "Title", "KNOCK-OUT", 44, pal::kSun, at::kTop, {0, -58}, {700, 60}, 4);
-    rays(*tree, {0, 170}, 300, 14, Color{1.0f, 0.74f, 0.18f, 0.45f});
-    trophy(*tree, {0, 172}, 140);
     constexpr float kEightX = 525, kFourX = 315, kFinalX = 115;  // slot centres, each side
     constexpr float kSlotW = 190, kFinalW = 170;
-    const float eightY[4] = {200, 140, 10, -50};  // two pairs a side
-    const float fourY[2] = {170, -20};            // the middle of each pair
-    constexpr float kFinalY = 75;
+    const float eightY[4] = {160, 96, -44, -108};  // two pairs a side
+    const float fourY[2] = {128, -76};             // the middle of each pair
+    constexpr float kFinalY = 26;
+    rays(*tree, {0, kFinalY + 104}, 300, 14, Color{1.0f, 0.74f, 0.18f, 0.45f});
+    trophy(*tree, {0, kFinalY + 106}, 140);
     for (int k = 0; k < 8; ++k) {
         const float side = k >= 4 ? 1.0f : -1.0f;
         const auto ki = static_cast<std::size_t>(k);

@@ -1,8 +1,7 @@
 #include "game/economy/TipsView.h"
 
-#include <array>
-
 #include "game/resources/ResourcesLoad.h"
+#include "game/shell/BallPics.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -10,17 +9,6 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-
-std::string TipsView::ballPicture(int ind) {
-    static const std::array<const char*, 6> named = {"volley_s", "socc_s", "chick_s", "base_s", "bas_s", "pig_s"};
-    static const std::array<const char*, 10> late = {"Beachball", "china",   "earth", "qwl",  "panda",
-                                                     "pokemon",   "pumpkin", "ROBOT", "socc", "Sphere"};
-    const std::string root = "Texture/Ui/shop/item/";
-    if (ind >= 0 && ind < 6) return root + named[static_cast<std::size_t>(ind)];
-    if (ind >= 6 && ind < 18) return root + "ball/" + std::to_string(ind - 5);
-    if (ind >= 18 && ind < 28) return root + "ball/" + late[static_cast<std::size_t>(ind - 18)];
-    return {};
-}
 
 void TipsView::showView() {
     m_closed = false;
@@ -32,7 +20,7 @@ void TipsView::showView() {
         if (m_moneyTxt) m_moneyTxt->setText(std::to_string(m_rwNum));
     } else {
         WinDoScale1();
-        std::string path = ballPicture(m_rwInd);
+        std::string path = BallPics::path(m_rwInd);
         if (path.empty()) platform::Log::error(platform::strCat("TipsView: no ball ", m_rwInd));
         else if (auto picture = ResourcesLoad::Load<platform::Sprite>(path); picture && m_playerImg)
             m_playerImg->setSprite(std::move(picture));

@@ -28,9 +28,6 @@ public:
     platform::GameObject* m_tipsBg2 = nullptr;  ///< the coin panel
     platform::Text* m_moneyTxt = nullptr;
 
-    /// The picture of a ball in the shop and on the wheel ("Texture/Ui/shop/item/volley_s" …).
-    static std::string ballPicture(int ind);
-
     void showView();
     void clickGetPlayer();
     void clickGetMoney();

@@ -6,6 +6,7 @@
 #include "game/match/MatchExits.h"
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
+#include "game/shell/BallPics.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -34,7 +35,7 @@ void WinView::showView() {
     if (m_SkinBtn) m_SkinBtn->setActive(false);
     if (m_skinInd > 0) {
         // A ball without its own picture keeps the button's plain ball.
-        auto picture = ResourcesLoad::Load<platform::Sprite>(TipsView::ballPicture(m_skinInd));
+        auto picture = ResourcesLoad::Load<platform::Sprite>(BallPics::path(m_skinInd));
         if (m_SkinImg && picture) m_SkinImg->setSprite(std::move(picture));
         if (m_SkinBtn) m_SkinBtn->setActive(true);
     }

@@ -5,6 +5,7 @@
 
 #include "RawHttpServer.h"
 #include "game/services/ApiFunctions.h"
+#include "game/shell/BallPics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -261,14 +262,14 @@ TEST_F(PrizePanelTest, TakingAnOwnedBallSelectsIt) {
 
 TEST(BallPictures, EveryBallHasItsOwnPicture) {
     std::set<std::string> seen;
-    for (int i = 0; i < 28; ++i) seen.insert(TipsView::ballPicture(i));
+    for (int i = 0; i < 28; ++i) seen.insert(BallPics::path(i));
     EXPECT_EQ(seen.size(), 28u);
-    EXPECT_EQ(TipsView::ballPicture(0), "Texture/Ui/shop/item/volley_s");
-    EXPECT_EQ(TipsView::ballPicture(6), "Texture/Ui/shop/item/ball/1");
-    EXPECT_EQ(TipsView::ballPicture(17), "Texture/Ui/shop/item/ball/12");
-    EXPECT_EQ(TipsView::ballPicture(27), "Texture/Ui/shop/item/ball/Sphere");
-    EXPECT_EQ(TipsView::ballPicture(28), "");
-    EXPECT_EQ(TipsView::ballPicture(-1), "");
+    EXPECT_EQ(BallPics::path(0), "Texture/Ui/shop/item/volley_s");
+    EXPECT_EQ(BallPics::path(6), "Texture/Ui/shop/item/ball/1");
+    EXPECT_EQ(BallPics::path(17), "Texture/Ui/shop/item/ball/12");
+    EXPECT_EQ(BallPics::path(27), "Texture/Ui/shop/item/ball/Sphere");
+    EXPECT_EQ(BallPics::path(28), "");
+    EXPECT_EQ(BallPics::path(-1), "");
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "game/economy/TipsView.h"
+#include "game/shell/BallPics.h"
 #include "game/prefabs/GamePrefabs.h"
 #include "game/resources/ResourcesLoad.h"
 #include "platform/assets/Prefab.h"
@@ -86,7 +86,7 @@ TEST_F(BallPictureTest, EveryBallHasAPictureInItsModelsColours) {
     for (int ind = 0; ind < 28; ++ind) {
         char prefabPath[32];
         std::snprintf(prefabPath, sizeof prefabPath, "Prefab/Game/ball_%02d", ind + 1);
-        const std::string picturePath = TipsView::ballPicture(ind);
+        const std::string picturePath = BallPics::path(ind);
         SCOPED_TRACE(picturePath);
         auto sprite = platform::Resources::loadSprite(picturePath);
         ASSERT_TRUE(sprite && sprite->texture);

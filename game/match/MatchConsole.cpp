@@ -29,6 +29,14 @@ platform::Json body(platform::Component* c, platform::Rigidbody* rb) {
     return j;
 }
 
+/// The model a container holds (the spawned prefab's name, "player_new_3", "ball_07"), or null.
+platform::Json model(const platform::Transform* container) {
+    if (!container) return nullptr;
+    for (int i = 0; i < container->childCount(); ++i)
+        if (const platform::Transform* c = container->child(i); c && c->gameObject().alive()) return c->gameObject().name();
+    return nullptr;
+}
+
 bool readInt(const std::string& word, int& out) {
     try {
         std::size_t used = 0;
@@ -99,6 +107,7 @@ std::string matchDumpJson() {
         b["burning"] = ball->isBurning();
         b["m_isStart"] = ball->m_isStart;
     }
+    if (!b.is_null()) b["model"] = model(view->m_ballBg);
     m["ball"] = b;
     PlayerView* player = view->m_PlayerView.get();
     platform::Json p = body(player, player ? player->m_body : nullptr);
@@ -106,6 +115,7 @@ std::string matchDumpJson() {
         p["m_isJump"] = player->m_isJump;
         p["m_handNum"] = player->m_handNum;
     }
+    if (!p.is_null()) p["model"] = model(view->m_playerBg);
     m["player"] = p;
     AiView* ai = view->m_aiView.get();
     platform::Json a = body(ai, ai ? ai->m_body : nullptr);

@@ -5,6 +5,7 @@
 #include "game/ads/AndroidControl.h"
 #include "game/career/MatchManager.h"
 #include "game/economy/MissionManager.h"
+#include "game/economy/ShopView.h"
 #include "game/prefabs/GamePrefabs.h"
 #include "game/resources/AudioManager.h"
 #include "game/scenes/GameScenes.h"
@@ -60,6 +61,8 @@ void install(platform::Engine& engine) {
 }
 
 void shutdown() {
+    // Quitting with the shop open keeps what the player owns, never a browsed item.
+    if (ShopView* shop = ShopView::Instance()) shop->putBackTriedOn();
     GameManager::saveOnQuit();
     Util::SingletonRegistry::deposeAll();
     Engine::EventsMgr::Depose();

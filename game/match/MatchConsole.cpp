@@ -33,7 +33,8 @@ platform::Json body(platform::Component* c, platform::Rigidbody* rb) {
 platform::Json model(const platform::Transform* container) {
     if (!container) return nullptr;
     for (int i = 0; i < container->childCount(); ++i)
-        if (const platform::Transform* c = container->child(i); c && c->gameObject().alive()) return c->gameObject().name();
+        if (const platform::Transform* c = container->child(i); c && c->gameObject().alive())
+            return c->gameObject().name();
     return nullptr;
 }
 

@@ -7,10 +7,12 @@
 #include "game/career/MatchView.h"
 #include "game/career/PublicView.h"
 #include "game/career/SkipView.h"
+#include "game/economy/ShopView.h"
 #include "game/match/MainGameView.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/scenes/CareerLayouts.h"
 #include "game/scenes/CupLayouts.h"
+#include "game/scenes/ShopLayout.h"
 #include "game/shell/UiBuild.h"
 #include "game/widgets/MoveAnimation.h"
 #include "game/widgets/Roata1Animation.h"
@@ -185,6 +187,8 @@ MainMenuView* buildMenu(MainGameView& match) {
     GameObject* cups = ui::canvas("CupCanvas", kCupCanvasOrder);
     MatchCupView* cupScreen = buildMatchCupView(*cups);
     menu->m_MatchView = buildMatchView(*cups, *cupScreen);
+
+    menu->m_ShopView = buildShopCanvas(*menu);
 
     // A button whose screen is not part of the game yet stays hidden.
     const std::pair<platform::Transform*, platform::Component*> later[] = {

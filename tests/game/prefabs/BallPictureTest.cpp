@@ -11,9 +11,9 @@
 #include <string>
 #include <tuple>
 
-#include "game/shell/BallPics.h"
 #include "game/prefabs/GamePrefabs.h"
 #include "game/resources/ResourcesLoad.h"
+#include "game/shell/BallPics.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/Resources.h"
 #include "platform/core/GameObject.h"

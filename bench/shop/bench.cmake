@@ -1,0 +1,1 @@
+spike_bench(shop LIBS game platform_render)

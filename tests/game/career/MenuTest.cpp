@@ -160,8 +160,9 @@ TEST_F(MenuTest, EntryAnimationSlidesTheSideButtonsInAndPopsThePanels) {
 }
 
 TEST_F(MenuTest, SideButtonsOfScreensNotInTheGameStayHidden) {
-    for (auto* btn : {menu_->m_LeftBtn2, menu_->m_RightBtn1, menu_->m_RightBtn2})
+    for (auto* btn : {menu_->m_LeftBtn2, menu_->m_RightBtn2})
         EXPECT_FALSE(btn->gameObject().activeSelf()) << btn->gameObject().name();
+    EXPECT_TRUE(menu_->m_RightBtn1->gameObject().activeSelf()) << "the shop is in the game";
     // Their operations reached from code leave the menu where it is.
     menu_->clickTurn();
     menu_->clickMission();

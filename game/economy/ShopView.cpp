@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiRect.h"
 
 namespace {
 
@@ -200,6 +201,27 @@ void ShopView::update() {
     if (BackKey::take()) clickClose();
 }
 
+void ShopView::lateUpdate() {
+    // After the lists' moves of this frame, before the frame is drawn.
+    if (m_listHalfWidth <= 0) return;
+    if (m_topInd == 0 && m_playerScroll && m_playerScroll->content)
+        showPagesInWindow(m_roleItems, &m_playerScroll->content->transform());
+    if (m_topInd == 1 && m_ballScroll && m_ballScroll->content)
+        showPagesInWindow(m_ballItems, &m_ballScroll->content->transform());
+}
+
+void ShopView::showPagesInWindow(const std::vector<platform::GameObject*>& items, const platform::Transform* row) {
+    const float rowX = row->localPosition().x;
+    for (platform::GameObject* item : items) {
+        if (!item) continue;
+        const platform::UiRect* rect = item->getComponent<platform::UiRect>();
+        const float halfWidth = rect ? rect->size().x / 2 : 0;
+        const float x = rowX + item->transform().localPosition().x;
+        const bool seen = x + halfWidth > -m_listHalfWidth && x - halfWidth < m_listHalfWidth;
+        if (item->activeSelf() != seen) item->setActive(seen);
+    }
+}
+
 void ShopView::turnPage(int step) {
     // A drag towards smaller x brings the next page in, towards larger x the one before.
     const MoveDirection dir = step > 0 ? MoveDirection::Left : MoveDirection::Right;
@@ -339,24 +361,24 @@ void ShopView::GetAdStatus(bool status, const std::string& type, int adType) {
 }
 
 const platform::MethodTable& ShopView::methods() const {
-    static const platform::MethodTable table(Component::methods(),
-                                             {
-                                                 platform::method("ShowView", &ShopView::ShowView),
-                                                 platform::method("showInd", &ShopView::showInd),
-                                                 platform::method("showRoleInd", &ShopView::showRoleInd),
-                                                 platform::method("showBallInd", &ShopView::showBallInd),
-                                                 platform::method("clickBuyRole", &ShopView::clickBuyRole),
-                                                 platform::method("clickBuyBall", &ShopView::clickBuyBall),
-                                                 platform::method("clickEqpRole", &ShopView::clickEqpRole),
-                                                 platform::method("clickEqpBall", &ShopView::clickEqpBall),
-                                                 platform::method("clickClose", &ShopView::clickClose),
-                                                 platform::method("reflushTp", &ShopView::reflushTp),
-                                                 platform::method("playEf", &ShopView::playEf),
-                                                 platform::method("clickRoleTab", &ShopView::clickRoleTab),
-                                                 platform::method("clickBallTab", &ShopView::clickBallTab),
-                                                 platform::method("ShowAds", &ShopView::ShowAds),
-                                                 platform::method("ShowCurrentRewardAd", &ShopView::ShowCurrentRewardAd),
-                                                 platform::method("GetAdStatus", &ShopView::GetAdStatus),
-                                             });
+    static const platform::MethodTable table(
+        Component::methods(), {
+                                  platform::method("ShowView", &ShopView::ShowView),
+                                  platform::method("showInd", &ShopView::showInd),
+                                  platform::method("showRoleInd", &ShopView::showRoleInd),
+                                  platform::method("showBallInd", &ShopView::showBallInd),
+                                  platform::method("clickBuyRole", &ShopView::clickBuyRole),
+                                  platform::method("clickBuyBall", &ShopView::clickBuyBall),
+                                  platform::method("clickEqpRole", &ShopView::clickEqpRole),
+                                  platform::method("clickEqpBall", &ShopView::clickEqpBall),
+                                  platform::method("clickClose", &ShopView::clickClose),
+                                  platform::method("reflushTp", &ShopView::reflushTp),
+                                  platform::method("playEf", &ShopView::playEf),
+                                  platform::method("clickRoleTab", &ShopView::clickRoleTab),
+                                  platform::method("clickBallTab", &ShopView::clickBallTab),
+                                  platform::method("ShowAds", &ShopView::ShowAds),
+                                  platform::method("ShowCurrentRewardAd", &ShopView::ShowCurrentRewardAd),
+                                  platform::method("GetAdStatus", &ShopView::GetAdStatus),
+                              });
     return table;
 }

@@ -52,7 +52,7 @@ public:
     platform::Image* m_topImg2 = nullptr;           ///< the ball tab's header picture
 
     platform::GameObject* m_roleBuyBtn = nullptr;
-    platform::Text* m_roleBuyTxt = nullptr;  ///< the browsed character's price
+    platform::Text* m_roleBuyTxt = nullptr;          ///< the browsed character's price
     platform::GameObject* m_roleUsingBtn = nullptr;  ///< the in-use mark
     platform::GameObject* m_roleEqpBtn = nullptr;
     platform::GameObject* m_ballAdBtn = nullptr;  ///< unlock by advert
@@ -61,6 +61,12 @@ public:
     /// Lock marks on the pages of items not owned yet (one per page, by index; may be empty).
     std::vector<platform::GameObject*> m_roleLocks;
     std::vector<platform::GameObject*> m_ballLocks;
+    /// The pages' elements (by index) and half the width of the window they are seen through:
+    /// pages wholly outside it are switched off, since each drawn element costs the software
+    /// renderer even where the window clips it away. A width of 0 keeps every page on.
+    std::vector<platform::GameObject*> m_roleItems;
+    std::vector<platform::GameObject*> m_ballItems;
+    float m_listHalfWidth = 0;
 
     /// Optional preview objects of the scene: a refresh removes the one of the open tab.
     platform::Ref<platform::GameObject> m_roleObj;
@@ -105,6 +111,7 @@ public:
 
     void awake() override;
     void update() override;
+    void lateUpdate() override;
     void onDestroy() override;
     const platform::MethodTable& methods() const override;
 
@@ -124,4 +131,6 @@ private:
     rg_CameraOrbit* camera() const;
     void setTabPictures(const char* role, const char* ball);
     void refreshLocks();
+    /// Switches off the pages of a list that lie wholly outside its window.
+    void showPagesInWindow(const std::vector<platform::GameObject*>& items, const platform::Transform* row);
 };

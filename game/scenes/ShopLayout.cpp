@@ -34,7 +34,6 @@ std::shared_ptr<platform::Sprite> sprite(const std::string& path) {
 }
 
 const Color kGrass{0.30f, 0.80f, 0.42f, 1};
-const Color kShade{0.04f, 0.06f, 0.16f, 0.78f};
 
 /// Where the lists sit: right of the tab buttons, along the bottom, clear of the banner's strip.
 /// The browsed item stands on the court above the list, a little right of the middle; its
@@ -57,10 +56,17 @@ constexpr ListLook kBalls{2430, 180, UserInfo::kBalls, 152};
 /// The picture of a character's page: the character seen from the front.
 std::string rolePicture(int ind) { return "Texture/Ui/shop/item/role/" + std::to_string(ind); }
 
+/// A character's lock strip, its price drawn in ("Texture/Ui/shop/new/lock_500"); none for a free one.
+std::string lockStrip(int ind) {
+    const int cost = GameManager::Instance().getRoleCost(ind);
+    return cost > 0 ? "Texture/Ui/shop/new/lock_" + std::to_string(cost) : std::string();
+}
+
 /// The window of a list (it takes the pointer, its holder the drags, and clips the row) with its
 /// row of tiles and the frame marking the page shown. Answers the row (`content`).
 platform::UiRect* listWindow(GameObject& panel, const ListLook& look) {
-    auto* back = ui::image(panel, "List", kShade, at::kBottom, kListAt, kListSize);
+    // Clear: it only takes the pointer between the tiles (a see-through element is not drawn).
+    auto* back = ui::image(panel, "List", platform::Color{0, 0, 0, 0}, at::kBottom, kListAt, kListSize);
     GameObject* window = &back->gameObject();
     window->addComponent<platform::RectMask>();
     GameObject* row = ui::node(*window, "Content", at::kCenter, {}, {float(look.step * look.count), kListSize.y});
@@ -70,21 +76,23 @@ platform::UiRect* listWindow(GameObject& panel, const ListLook& look) {
     return row->getComponent<platform::UiRect>();
 }
 
-/// A tile of a list: the item's picture on a card, and the lock strip shown while it is not owned.
+/// A tile of a list: the item's picture on a card, and the lock strip (`strip`, one picture with
+/// the padlock and what unlocks it; none when empty) shown while the item is not owned. Each
+/// element is a draw of its own, which the software renderer pays for, so a tile has few.
 GameObject* tile(platform::UiRect& row, const ListLook& look, int i, const std::string& picture, float pictureSize,
-                 GameObject*& lock) {
+                 const std::string& strip, GameObject*& lock) {
     auto* card = ui::image(row.gameObject(), "Item" + std::to_string(i), pal::kWhite, at::kCenter,
                            {float(look.step * i - look.firstX), 0}, {look.tile, look.tile},
                            sprite("Texture/Ui/shop/new/item_bg"));
     ui::image(card->gameObject(), "Picture", pal::kWhite, at::kCenter, {0, 12}, {pictureSize, pictureSize},
               sprite(picture))
         ->setRaycastTarget(false);
-    auto* strip = ui::image(card->gameObject(), "Lock", kShade, at::kBottom, {0, 20}, {look.tile - 20, 34});
-    strip->setRaycastTarget(false);
-    ui::image(strip->gameObject(), "Padlock", pal::kWhite, at::kLeft, {22, 2}, {26, 30},
-              sprite("Texture/Ui/shop/new/lock"))
-        ->setRaycastTarget(false);
-    lock = &strip->gameObject();
+    lock = nullptr;
+    if (strip.empty()) return &card->gameObject();
+    auto* bar = ui::image(card->gameObject(), "Lock", pal::kWhite, at::kBottom, {0, 20}, {look.tile - 20, 34},
+                          sprite(strip));
+    bar->setRaycastTarget(false);
+    lock = &bar->gameObject();
     return &card->gameObject();
 }
 
@@ -122,11 +130,7 @@ void buildRoleTab(GameObject& root, ShopView& shop) {
     platform::UiRect* row = listWindow(*panel, kRoles);
     for (int i = 0; i < kRoles.count; ++i) {
         GameObject* lock = nullptr;
-        tile(*row, kRoles, i, rolePicture(i), 140, lock);
-        ui::image(*lock, "Coin", pal::kWhite, at::kRight, {-96, 0}, {26, 26}, sprite("Texture/Ui/public/coin"))
-            ->setRaycastTarget(false);
-        ui::text(*lock, "Price", std::to_string(GameManager::Instance().getRoleCost(i)), 24, pal::kSun, at::kRight,
-                 {-42, 0}, {80, 32});
+        shop.m_roleItems.push_back(tile(*row, kRoles, i, rolePicture(i), 140, lockStrip(i), lock));
         shop.m_roleLocks.push_back(lock);
     }
     auto* list = holder->addComponent<ScrollViewListener2>();
@@ -155,9 +159,7 @@ void buildBallTab(GameObject& root, ShopView& shop) {
     platform::UiRect* row = listWindow(*panel, kBalls);
     for (int i = 0; i < kBalls.count; ++i) {
         GameObject* lock = nullptr;
-        tile(*row, kBalls, i, BallPics::path(i), 104, lock);
-        ui::image(*lock, "Video", pal::kWhite, at::kRight, {-34, 0}, {30, 30}, sprite("Texture/Ui/result/video"))
-            ->setRaycastTarget(false);
+        shop.m_ballItems.push_back(tile(*row, kBalls, i, BallPics::path(i), 104, "Texture/Ui/shop/new/lock_ad", lock));
         shop.m_ballLocks.push_back(lock);
     }
     auto* list = holder->addComponent<ScrollViewListener>();
@@ -194,6 +196,7 @@ ShopView* buildShopCanvas(MainMenuView& menu) {
     auto* shop = root->addComponent<ShopView>();
     shop->m_mainMenu = &menu;
     shop->m_PublicView = menu.m_PublicView;
+    shop->m_listHalfWidth = kListSize.x / 2;
 
     // Both tabs start hidden: the first opening shows the character tab.
     buildRoleTab(*root, *shop);

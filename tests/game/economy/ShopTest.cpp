@@ -282,20 +282,27 @@ TEST_F(ShopTest, ABallUnlockedByAnAdvertThatPaysTwiceIsUnlockedOnceAndStoredAtOn
 TEST_F(ShopTest, AfterARelaunchTheListsOpenOnTheSelectionAndAQuitNeverKeepsATriedOnItem) {
     user().m_roleInfos[4] = 1;
     user().m_roleInd = 4;
+    user().m_ballInfos[3] = 1;
+    user().m_ballInd = 3;
     GameManager::Instance().OnPause();
     relaunchGame();
     openShop();
-    // A list left on its first page would hand the player character 0 for simply looking in.
+    // A list left on its first page would hand the player its first item for simply looking in.
     EXPECT_EQ(shop_->m_playerScroll->CurIndex, 4);
     EXPECT_EQ(user().m_roleInd, 4);
     EXPECT_EQ(courtPlayer(), "player_new_4");
-
-    turn(+2);  // character 6, not owned, on the court
     press("ShopView.clickBallTab");
-    turn(+3);  // ball 3, not owned
+    frames(30);
+    EXPECT_EQ(shop_->m_ballScroll->CurIndex, 3);
+    EXPECT_EQ(user().m_ballInd, 3);
+    EXPECT_EQ(courtBall(), "ball_04");
+
+    turn(+3);  // ball 6, not owned, on the court
+    press("ShopView.clickRoleTab");
+    turn(+2);  // character 6, not owned
     relaunchGame();
     EXPECT_EQ(user().m_roleInd, 4);
-    EXPECT_EQ(user().m_ballInd, 0);
+    EXPECT_EQ(user().m_ballInd, 3);
 }
 
 }  // namespace

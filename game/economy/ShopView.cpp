@@ -174,6 +174,9 @@ void ShopView::showRoleInd(int page) {
         return;
     }
     m_roleInd = page;
+    // A turn that lands after the shop was left changes nothing the player uses: leaving has put
+    // the selection back, and the next opening starts from it.
+    if (!gameObject().activeInHierarchy()) return;
     reflushTp();
     // Tried on at once, owned or not: the court behind the shop shows the selection.
     if (UserInfo* user = GameManager::Instance().m_UserInfo) user->m_roleInd = page;
@@ -186,6 +189,7 @@ void ShopView::showBallInd(int page) {
         return;
     }
     m_ballInd = page;
+    if (!gameObject().activeInHierarchy()) return;
     reflushTp();
     if (UserInfo* user = GameManager::Instance().m_UserInfo) user->m_ballInd = page;
     tell(m_mainMenu, "MainMenuView", "reflushBall");

@@ -195,6 +195,17 @@ TEST_F(ShopTest, LeavingGivesABrowsedCharacterNotOwnedBackToTheLastOneOwned) {
     press("ShopView.clickClose");
     EXPECT_EQ(user().m_roleInd, 1) << "the last one bought";
     EXPECT_EQ(courtPlayer(), "player_new_1");
+
+    // Left while a page is still turning: the turn lands on a closed shop and changes nothing.
+    frames(70);
+    openShop();
+    platform::Input::get().keyDown(platform::Key::Right);
+    platform::Input::get().keyUp(platform::Key::Right);
+    frames(3);
+    shop_->clickClose();
+    frames(30);
+    EXPECT_EQ(user().m_roleInd, 1);
+    EXPECT_EQ(courtPlayer(), "player_new_1");
 }
 
 TEST_F(ShopTest, BrowsingToAnOwnedBallSelectsItAndLeavingKeepsIt) {

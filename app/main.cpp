@@ -10,6 +10,7 @@
 #include "game/GameEntry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/WallClock.h"
 #include "platform/net/WebClient.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/sdk/push/PushService.h"
@@ -93,7 +94,11 @@ int main(int argc, char** argv) {
         autoplay::install(engine, autoplaySkill);
     };
     c.game.shutdown = [] { game::shutdown(); };
-    c.registerAutomation = [] { platform::registerStoreAutomation(); };
+    c.registerAutomation = [] {
+        platform::registerStoreAutomation();
+        // `clock …` and the clock in `dump state`: the device's local time, settable for scripts.
+        platform::registerWallClockAutomation();
+    };
     // A relaunch reads the settings store from disk again.
     c.restartHooks.push_back([] { platform::Store::closeShared(); });
     // `until net_idle`, `dump net`, `push …` and `dump push` exist before the first request or

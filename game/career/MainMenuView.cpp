@@ -163,6 +163,8 @@ void MainMenuView::setMenuShown(bool shown) {
 void MainMenuView::showView() {
     playEf();
     setMenuShown(true);
+    // Back from a screen that may have paid coins or claimed a mission: the badges follow.
+    reflushTp();
 }
 
 void MainMenuView::hideView() { setMenuShown(false); }
@@ -313,11 +315,12 @@ void MainMenuView::showForceUpdatePopup() {
 }
 
 void MainMenuView::showDailyRewardPopup() {
-    if (m_dailyRewardPopup) {
-        m_dailyRewardPopup->setActive(true);
+    // The panel in it removes the popup whenever it finds nothing due.
+    if (platform::GameObject* popup = m_dailyRewardPopup.get()) {
+        popup->setActive(true);
     } else {
         platform::Log::once(platform::LogLevel::Info, "menu.dailyRewardPopup",
-                            "MainMenuView: the daily-reward popup is not built yet; the menu stays");
+                            "MainMenuView: no daily reward is due; the daily-reward popup stays closed");
     }
 }
 
@@ -392,6 +395,8 @@ void MainMenuView::onMatchStart() {
     // However a match was started, it is not played under the menu (whose PLAY sits where the
     // court's taps land).
     if (gameObject().activeSelf()) setMenuShown(false);
+    // Nor under the daily-reward popup (started from the console or by the bot).
+    setShown(m_dailyRewardPopup.get(), false);
     if (m_PublicView) m_PublicView->playEf();
     else platform::Log::once(platform::LogLevel::Info, "MainGameView.noTopBar", "MainGameView: no top bar");
 }

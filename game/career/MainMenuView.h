@@ -54,8 +54,9 @@ public:
     /// Shown by the account's version check when the backend has another version; its button
     /// opens the store page and nothing closes it.
     platform::GameObject* m_forceUpdatePopup = nullptr;
-    /// Shown by the account's version check when the versions agree (and in offline play).
-    platform::GameObject* m_dailyRewardPopup = nullptr;
+    /// Shown by the account's version check when the versions agree (and in offline play); its
+    /// panel removes it once nothing is due.
+    platform::Ref<platform::GameObject> m_dailyRewardPopup;
 
     CameraShark* m_CameraShark = nullptr;
     int m_viewInd = 0;  ///< backdrop layer in front: 0 m_bg1, 1 m_bg2

@@ -1,11 +1,11 @@
 #include "game/economy/MissionManager.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "game/services/SaveDataManager.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/WallClock.h"
 
 using platform::Log;
 using platform::strCat;
@@ -34,12 +34,7 @@ void MissionManager::LoadData() {
     m_MissionInfo = &save.getMissionInfo();
 }
 
-void MissionManager::initDay() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    initDayOf(local.tm_mday);
-}
+void MissionManager::initDay() { initDayOf(platform::WallClock::now().day); }
 
 void MissionManager::initDayOf(int dayOfMonth) {
     MissionInfo& m = *m_MissionInfo;

@@ -7,11 +7,14 @@
 #include "game/career/MatchView.h"
 #include "game/career/PublicView.h"
 #include "game/career/SkipView.h"
+#include "game/economy/MissionView.h"
 #include "game/economy/ShopView.h"
+#include "game/economy/TurnView.h"
 #include "game/match/MainGameView.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/scenes/CareerLayouts.h"
 #include "game/scenes/CupLayouts.h"
+#include "game/scenes/EconomyLayouts.h"
 #include "game/scenes/ShopLayout.h"
 #include "game/shell/UiBuild.h"
 #include "game/widgets/MoveAnimation.h"
@@ -45,7 +48,10 @@ void dimmer(GameObject& parent, const char* name) {
 platform::Transform* sideButton(GameObject& parent, const char* name, MainMenuView& menu,
                                 void (MainMenuView::*handler)(), Vec2 anchorAt, Vec2 pos, const char* label,
                                 GameObject** badge = nullptr) {
-    auto* b = ui::button(parent, name, menu, handler, pal::kSky, anchorAt, pos, {150, 96}, label);
+    auto* b = ui::button(parent, name, menu, handler, pal::kWhite, anchorAt, pos, {150, 96});
+    b->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/button_blue"));
+    // Sized to fit the longest label ("MISSIONS") on the tile.
+    ui::text(b->gameObject(), "Label", label, 30, pal::kWhite, at::kCenter, {0, 2}, {150, 96});
     // A glint turning at its corner: the button itself slides in, so the glint is its own element.
     auto* glint = ui::image(b->gameObject(), "Glint", pal::kWhite, at::kTopLeft, {8, -8}, {34, 34},
                             sprite("Texture/Ui/match/glint"));
@@ -189,6 +195,13 @@ MainMenuView* buildMenu(MainGameView& match) {
     menu->m_MatchView = buildMatchView(*cups, *cupScreen);
 
     menu->m_ShopView = buildShopCanvas(*menu);
+
+    // The missions and the wheel the side buttons open, and the daily-reward popup inside the menu.
+    GameObject* economy = ui::canvas("EconomyCanvas", kEconomyCanvasOrder);
+    menu->m_MissionView = buildMissionView(*economy, *menu);
+    menu->m_TurnView = buildTurnView(*economy, *menu);
+    // The account's version check opens it (offline play too).
+    buildDailyRewardPopup(*canvas, *menu);
 
     // A button whose screen is not part of the game yet stays hidden.
     const std::pair<platform::Transform*, platform::Component*> later[] = {

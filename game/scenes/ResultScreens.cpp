@@ -56,35 +56,6 @@ platform::Button* adButton(GameObject& parent, const char* name, T& target, void
     return b;
 }
 
-TipsView* buildTips(GameObject& parent, const char* name) {
-    GameObject* root = ui::fill(parent, name);
-    root->getComponent<platform::UiRect>()->setView("TipsView");
-    auto* tips = root->addComponent<TipsView>();
-    dimmer(*root, "Dim");
-
-    // Ball prize.
-    GameObject* ballPanel = panel(*root, "BallPanel", {0, 20}, {520, 420});
-    ui::text(*ballPanel, "Title", "NEW BALL!", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
-    tips->m_playerImg = ui::image(*ballPanel, "Ball", pal::kWhite, at::kCenter, {0, 20}, {170, 170},
-                                  sprite("Texture/Ui/match/ball"));
-    ui::button(*ballPanel, "TakeBtn", *tips, &TipsView::clickGetPlayer, kGrass, at::kBottom, {0, 60}, {260, 72},
-               "TAKE");
-    tips->m_tipsBg1 = ballPanel;
-
-    // Coin prize.
-    GameObject* coinPanel = panel(*root, "CoinPanel", {0, 20}, {560, 420});
-    ui::text(*coinPanel, "Title", "REWARD", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
-    tips->m_moneyTxt = coinLine(*coinPanel, {0, 40}, 56);
-    ui::button(*coinPanel, "GetBtn", *tips, &TipsView::clickGetMoney, kGrass, at::kBottom, {-130, 70}, {230, 72},
-               "COLLECT");
-    adButton(*coinPanel, "AdGetBtn", *tips, &TipsView::clickAdGetMoney, {130, -140}, {230, 72}, "  x3");
-    tips->m_tipsBg2 = coinPanel;
-
-    ui::button(*root, "BackBtn", *tips, &TipsView::clickBack, pal::kCoral, at::kCenter, {250, 215}, {56, 56}, "X");
-    root->setActive(false);
-    return tips;
-}
-
 WinView* buildWin(GameObject& parent, TipsView*& tipsOut) {
     // The glow sits under the screen and is shown and hidden with it.
     auto* glow = ui::image(parent, "WinEffect", pal::kWhite, at::kCenter, {0, 120}, {760, 760},
@@ -209,6 +180,35 @@ RewardDialogView* buildRewardDialog(GameObject& parent) {
 }
 
 }  // namespace
+
+TipsView* buildTips(GameObject& parent, const char* name) {
+    GameObject* root = ui::fill(parent, name);
+    root->getComponent<platform::UiRect>()->setView("TipsView");
+    auto* tips = root->addComponent<TipsView>();
+    dimmer(*root, "Dim");
+
+    // Ball prize.
+    GameObject* ballPanel = panel(*root, "BallPanel", {0, 20}, {520, 420});
+    ui::text(*ballPanel, "Title", "NEW BALL!", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
+    tips->m_playerImg = ui::image(*ballPanel, "Ball", pal::kWhite, at::kCenter, {0, 20}, {170, 170},
+                                  sprite("Texture/Ui/match/ball"));
+    ui::button(*ballPanel, "TakeBtn", *tips, &TipsView::clickGetPlayer, kGrass, at::kBottom, {0, 60}, {260, 72},
+               "TAKE");
+    tips->m_tipsBg1 = ballPanel;
+
+    // Coin prize.
+    GameObject* coinPanel = panel(*root, "CoinPanel", {0, 20}, {560, 420});
+    ui::text(*coinPanel, "Title", "REWARD", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
+    tips->m_moneyTxt = coinLine(*coinPanel, {0, 40}, 56);
+    ui::button(*coinPanel, "GetBtn", *tips, &TipsView::clickGetMoney, kGrass, at::kBottom, {-130, 70}, {230, 72},
+               "COLLECT");
+    adButton(*coinPanel, "AdGetBtn", *tips, &TipsView::clickAdGetMoney, {130, -140}, {230, 72}, "  x3");
+    tips->m_tipsBg2 = coinPanel;
+
+    ui::button(*root, "BackBtn", *tips, &TipsView::clickBack, pal::kCoral, at::kCenter, {250, 215}, {56, 56}, "X");
+    root->setActive(false);
+    return tips;
+}
 
 ResultScreens buildResultScreens(GameObject& canvasParent, MainGameView& match) {
     platform::BuildScope scope;

@@ -34,4 +34,8 @@ ResultScreens buildResultScreens(platform::GameObject& canvasParent, MainGameVie
 /// The same on a canvas of their own ("ResultCanvas", drawn at kResultCanvasOrder).
 ResultScreens buildResultCanvas(MainGameView& match);
 
+/// A prize panel (ball or coins, over a dim layer) filling `parent`, hidden: each screen that pays
+/// a prize holds its own.
+TipsView* buildTips(platform::GameObject& parent, const char* name);
+
 }  // namespace game::scenes

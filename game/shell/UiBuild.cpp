@@ -55,7 +55,8 @@ platform::Button* button(GameObject& parent, const std::string& name, platform::
                          const std::string& label) {
     platform::Image* back = image(parent, name, color, anchorAt, pos, size);
     auto* b = back->gameObject().addComponent<platform::Button>();
-    b->setOnClick(target, handler);
+    // An empty name leaves the handler to the caller (a row's button binds its argument next).
+    if (!handler.empty()) b->setOnClick(target, handler);
     if (!label.empty())
         text(back->gameObject(), "Label", label, size.y * 0.45f, palette::kWhite, anchor::kCenter, {}, size);
     return b;

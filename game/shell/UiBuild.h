@@ -67,6 +67,16 @@ platform::Button* button(platform::GameObject& parent, const std::string& name, 
     static_assert(std::is_base_of_v<C, T>, "a method of the target");
     return button(parent, name, target, platform::exposedName(target, handler), color, anchorAt, pos, size, label);
 }
+/// A button of a row, whose handler takes the row's argument: `&MissionView::clickGet, 3`.
+template <class T, class C, class R, class A>
+platform::Button* button(platform::GameObject& parent, const std::string& name, T& target, R (C::*handler)(A),
+                         platform::Value arg, platform::Color color, platform::Vec2 anchorAt, platform::Vec2 pos,
+                         platform::Vec2 size, const std::string& label = {}) {
+    static_assert(std::is_base_of_v<C, T>, "a method of the target");
+    platform::Button* b = button(parent, name, target, std::string(), color, anchorAt, pos, size, label);
+    b->setOnClick(target, handler, std::move(arg));
+    return b;
+}
 /// A horizontal bar whose fill follows the slider's value.
 platform::Slider* slider(platform::GameObject& parent, const std::string& name, platform::Color back,
                          platform::Color fillColor, platform::Vec2 anchorAt, platform::Vec2 pos, platform::Vec2 size);

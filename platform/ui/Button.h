@@ -16,13 +16,21 @@ namespace platform {
 
 class Button : public Component, public PointerDownReceiver, public PointerUpReceiver, public PointerClickReceiver {
 public:
-    /// The click handler: `target.call(method)`, e.g. (menuView, "clickStartGame").
-    void setOnClick(Exposed& target, std::string method) { onClick_ = Handler(target, std::move(method)); }
+    /// The click handler: `target.call(method, args)`, e.g. (menuView, "clickStartGame").
+    void setOnClick(Exposed& target, std::string method, std::vector<Value> args = {}) {
+        onClick_ = Handler(target, std::move(method), std::move(args));
+    }
     /// The same with the handler itself: setOnClick(menu, &MainMenuView::clickStartGame).
     template <class T, class C, class R>
     void setOnClick(T& target, R (C::*method)()) {
         static_assert(std::is_base_of_v<C, T>, "a method of the target");
         setOnClick(target, exposedName(target, method));
+    }
+    /// A handler that takes one argument, given here: setOnClick(missions, &MissionView::clickGet, 3).
+    template <class T, class C, class R, class A>
+    void setOnClick(T& target, R (C::*method)(A), Value arg) {
+        static_assert(std::is_base_of_v<C, T>, "a method of the target");
+        setOnClick(target, exposedName(target, MemberKey::of(method)), {std::move(arg)});
     }
     const Handler& onClick() const { return onClick_; }
     /// Extra code-side listeners, called after the handler.

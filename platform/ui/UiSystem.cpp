@@ -61,11 +61,14 @@ void registerConsole() {
     Automation::addCondition("shown", "shown VIEW   a view of that name is active and on screen", viewCondition(true));
     Automation::addCondition("hidden", "hidden VIEW   no view of that name is active and on screen",
                              viewCondition(false));
-    Automation::addCommand("press", "press Class.handler", [](const Automation::Args& args) {
-        if (args.size() != 1) return Automation::Result::fail("usage: press Class.handler");
+    Automation::addCommand("press", "press Class.handler [ARGS]", [](const Automation::Args& args) {
+        if (args.empty()) return Automation::Result::fail("usage: press Class.handler [ARGS]");
         UiSystem* ui = current();
         if (!ui) return Automation::Result::fail("no UI is shown");
-        return ui->press(args[0]);
+        // A button of a row passes its arguments: `press MissionView.clickGet 3`.
+        std::string handler = args[0];
+        for (std::size_t i = 1; i < args.size(); ++i) handler += " " + args[i];
+        return ui->press(handler);
     });
 }
 

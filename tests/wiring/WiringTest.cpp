@@ -61,6 +61,18 @@ TEST_F(WiringTest, BothScenesEveryPrefabAndABotMatchLogNoWiringFault) {
     EXPECT_GT(prefabs, 0);
     frames(1);
 
+    // The day's reward left for later, the missions and the wheel opened and left, as a player would.
+    ASSERT_TRUE(until([&] { return platform::UiSystem::get().viewShown("DailyReward"); }, 2));
+    ASSERT_TRUE(press("DailyReward.clickBack"));
+    for (auto [open, back] : {std::pair{"MainMenuView.clickMission", "MissionView.clickBack"},
+                              std::pair{"MainMenuView.clickTurn", "TurnView.clickBack"}}) {
+        frames(40);  // the menu's side buttons have slid in
+        ASSERT_TRUE(press(open));
+        frames(40);
+        ASSERT_TRUE(press(back));
+    }
+    frames(40);
+
     // A league match as a player starts one, the bot tapping; then the result collected.
     auto& bot = engine_->service<autoplay::AutoplayBot>();
     bot.setSeed(7);

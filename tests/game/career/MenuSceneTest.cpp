@@ -51,7 +51,12 @@ TEST_F(MenuSceneTest, OneTapOnTheMenuAfterTheSplashStartsTheFirstLeagueMatch) {
     EXPECT_TRUE(menu->gameObject().activeInHierarchy());
     EXPECT_FALSE(match->gameObject().activeSelf());
 
-    auto r = platform::UiSystem::get().press("MainMenuView.clickStartGame");
+    // A first start offers the first day's reward over the menu; the player leaves it for later.
+    ASSERT_TRUE(platform::UiSystem::get().viewShown("DailyReward"));
+    auto r = platform::UiSystem::get().press("DailyReward.clickBack");
+    ASSERT_TRUE(r.ok) << r.error;
+    frames(3);
+    r = platform::UiSystem::get().press("MainMenuView.clickStartGame");
     ASSERT_TRUE(r.ok) << r.error;
     frames(3);
     EXPECT_FALSE(menu->gameObject().activeInHierarchy());

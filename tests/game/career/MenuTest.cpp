@@ -159,13 +159,11 @@ TEST_F(MenuTest, EntryAnimationSlidesTheSideButtonsInAndPopsThePanels) {
     EXPECT_NEAR(menu_->m_ScaleView2->localScale().x, 1, 1e-5);
 }
 
-TEST_F(MenuTest, SideButtonsOfScreensNotInTheGameStayHidden) {
-    for (auto* btn : {menu_->m_LeftBtn2, menu_->m_RightBtn2})
-        EXPECT_FALSE(btn->gameObject().activeSelf()) << btn->gameObject().name();
-    EXPECT_TRUE(menu_->m_RightBtn1->gameObject().activeSelf()) << "the shop is in the game";
-    // Their operations reached from code leave the menu where it is.
-    menu_->clickTurn();
-    menu_->clickMission();
+TEST_F(MenuTest, EverySideButtonsScreenIsInTheGame) {
+    // The cups, the wheel, the shop and the missions: each side button shows with its screen wired.
+    for (auto* btn : {menu_->m_LeftBtn1, menu_->m_LeftBtn2, menu_->m_RightBtn1, menu_->m_RightBtn2})
+        EXPECT_TRUE(btn->gameObject().activeSelf()) << btn->gameObject().name();
+    EXPECT_TRUE(menu_->m_MatchView && menu_->m_TurnView && menu_->m_ShopView && menu_->m_MissionView);
     EXPECT_TRUE(menuShown());
 }
 

@@ -215,7 +215,7 @@ TurnView* buildTurnView(GameObject& canvas, MainMenuView& menu) {
     return view;
 }
 
-DailyReward* buildDailyRewardPopup(GameObject& menuRoot, MainMenuView& menu) {
+DailyReward* buildDailyRewardPopup(GameObject& menuRoot) {
     platform::BuildScope scope;
     GameObject* root = ui::fill(menuRoot, "DailyRewardPopup");
     root->getComponent<platform::UiRect>()->setView("DailyReward");
@@ -239,7 +239,6 @@ DailyReward* buildDailyRewardPopup(GameObject& menuRoot, MainMenuView& menu) {
                              {64, 64});
     close->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/close"));
     reward->m_dailyRewardPopup = root;
-    menu.m_dailyRewardPopup = root;
     root->setActive(false);
     return reward;
 }

@@ -25,8 +25,9 @@ MissionView* buildMissionView(platform::GameObject& canvas, MainMenuView& menu);
 /// back button and the prize panel. The free spin is offered at each start of the game.
 TurnView* buildTurnView(platform::GameObject& canvas, MainMenuView& menu);
 
-/// The menu's daily-reward popup: seven day buttons over a dim layer, and its close button.
-/// Built into the menu's own element, so it hides with the menu; wired as `m_dailyRewardPopup`.
-DailyReward* buildDailyRewardPopup(platform::GameObject& menuRoot, MainMenuView& menu);
+/// The menu's daily-reward popup: seven day buttons over a dim layer, and its close button, built
+/// into `menuRoot` (the menu's own element, so it hides with the menu); the panel sits on the
+/// popup's root object.
+DailyReward* buildDailyRewardPopup(platform::GameObject& menuRoot);
 
 }  // namespace game::scenes

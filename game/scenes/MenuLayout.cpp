@@ -7,6 +7,7 @@
 #include "game/career/MatchView.h"
 #include "game/career/PublicView.h"
 #include "game/career/SkipView.h"
+#include "game/economy/DailyReward.h"
 #include "game/economy/MissionView.h"
 #include "game/economy/ShopView.h"
 #include "game/economy/TurnView.h"
@@ -201,7 +202,7 @@ MainMenuView* buildMenu(MainGameView& match) {
     menu->m_MissionView = buildMissionView(*economy, *menu);
     menu->m_TurnView = buildTurnView(*economy, *menu);
     // The account's version check opens it (offline play too).
-    buildDailyRewardPopup(*canvas, *menu);
+    menu->m_dailyRewardPopup = &buildDailyRewardPopup(*canvas)->gameObject();
 
     // A button whose screen is not part of the game yet stays hidden.
     const std::pair<platform::Transform*, platform::Component*> later[] = {

@@ -2,6 +2,9 @@
 
 #include "MenuFixture.h"
 #include "game/career/MatchView.h"
+#include "game/economy/DailyReward.h"
+#include "game/shell/Persistence.h"
+#include "platform/core/Log.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -248,6 +251,30 @@ TEST_F(MenuShellTest, TheBackKeyIsHandedToTheHost) {
         return c.op == "CallAndroidFunc" && !c.args.empty() && c.args[0] == "doback";
     });
     EXPECT_EQ(backs, 1);
+}
+
+TEST_F(MenuTest, TheDailyRewardOpensOnTheVersionCheckStepsAsideForAMatchAndIsGoneOnceClaimed) {
+    // A first start: the versions agree and the first day is due, so the popup is up over the menu.
+    platform::GameObject* popup = menu_->m_dailyRewardPopup.get();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(popup->activeSelf());
+    menu_->onVersionChecked(true);
+    EXPECT_TRUE(popup->activeInHierarchy());
+    EXPECT_TRUE(Global::canShowSign);
+    view_->startGameView();  // however a match starts, it never plays under the popup
+    EXPECT_FALSE(popup->activeSelf());
+    menu_->initGame();
+    menu_->showDailyRewardPopup();
+    EXPECT_TRUE(popup->activeInHierarchy());
+
+    popup->getComponent<DailyReward>()->OnBtnClaim(0);
+    frames(1);
+    EXPECT_EQ(user().m_coins, 50);
+    EXPECT_EQ(menu_->m_dailyRewardPopup.get(), nullptr);
+    platform::LogCapture log;
+    menu_->showDailyRewardPopup();
+    menu_->showDailyRewardPopup();
+    EXPECT_EQ(log.count("no daily reward is due"), 1);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 constexpr std::array<const char*, DailyReward::kDays> kDayTexts = {"Day 1", "Day 2", "Day 3", "Day 4",
                                                                    "Day 5", "Day 6", "Day 7"};
 constexpr std::int64_t kDaySeconds = 86400;
-const platform::Color kGray{0.5f, 0.5f, 0.5f, 1};
+const platform::Color kGray{0.42f, 0.42f, 0.42f, 1};
 
 std::string logTime(const platform::LocalDateTime& t) {
     std::string text = WallClock::formatIso(t);

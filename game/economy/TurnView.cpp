@@ -110,6 +110,8 @@ void TurnView::clickAdSpin() {
 
 void TurnView::adReward() {
     MissionManager::Instance().addMissionVal(2, 1);
+    // Kept at once, as every advert's reward is: the prize panel stores the rest when it opens.
+    GameManager::Instance().OnPause();
     startSpin();
 }
 

@@ -61,7 +61,7 @@ platform::Transform* backButton(GameObject& root, V& view) {
 const char* missionIcon(int ind) {
     if (ind == 1) return "Texture/Ui/mission/video";
     if (ind >= 3 && ind <= 5) return "Texture/Ui/mission/cup";
-    return "Texture/Ui/shop/item/volley_s";
+    return "Texture/Ui/mission/battle";
 }
 
 /// One mission's card: icon, name, progress bar with "n/target", reward, and the go and claim

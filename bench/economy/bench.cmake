@@ -1,0 +1,1 @@
+spike_bench(economy LIBS game)

@@ -41,12 +41,18 @@ DemoOutcome playDemoMatch(platform::Engine& engine, const std::function<void()>&
         return outcome;
     }
 
-    // PLAY, pressed the way a player would, once the menu has popped it in.
+    // PLAY, pressed the way a player would, once the menu has popped it in. The day's reward the
+    // menu may offer first is left for the player to take later.
+    auto& ui = engine.service<platform::UiSystem>();
     platform::Automation::Result pressed = platform::Automation::Result::fail("the menu is not up yet");
     for (int i = 0; i < kPressFrames && !stopped(); ++i) {
         frame();
         if (i < 30) continue;
-        pressed = engine.service<platform::UiSystem>().press("MainMenuView.clickStartGame");
+        if (ui.viewShown("DailyReward")) {
+            ui.press("DailyReward.clickBack");
+            continue;
+        }
+        pressed = ui.press("MainMenuView.clickStartGame");
         if (pressed.ok) break;
     }
     if (!pressed.ok) {

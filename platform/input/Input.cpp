@@ -51,7 +51,9 @@ Input& Input::get() { return Engine::current().service<Input>(); }
 void Input::keyDown(Key key) { queue_.push_back({EventKind::KeyDown, static_cast<int>(key), {}}); }
 void Input::keyUp(Key key) { queue_.push_back({EventKind::KeyUp, static_cast<int>(key), {}}); }
 void Input::pointerMove(Vec2 p) { queue_.push_back({EventKind::Move, 0, p}); }
-void Input::pointerDown(int button, Vec2 p, TapSource source) { queue_.push_back({EventKind::Down, button, p, source}); }
+void Input::pointerDown(int button, Vec2 p, TapSource source) {
+    queue_.push_back({EventKind::Down, button, p, source});
+}
 void Input::pointerUp(int button, Vec2 p) { queue_.push_back({EventKind::Up, button, p}); }
 void Input::touchBegin(int id, Vec2 p) { queue_.push_back({EventKind::TouchBegin, id, p}); }
 void Input::touchMove(int id, Vec2 p) { queue_.push_back({EventKind::TouchMove, id, p}); }

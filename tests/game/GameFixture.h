@@ -12,6 +12,7 @@
 #include "platform/core/DataDir.h"
 #include "platform/core/Engine.h"
 #include "platform/store/Store.h"
+#include "platform/ui/UiSystem.h"
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -40,6 +41,15 @@ protected:
         for (int i = 0; i < n; ++i) engine_->frame(1.0 / 60);
     }
     platform::Store& store() { return platform::Store::shared(); }
+    /// A fresh data folder is offered the first day's reward over the menu; a test of another
+    /// screen leaves it for later, as a player can.
+    void leaveDailyRewardForLater() {
+        auto& ui = platform::UiSystem::get();
+        if (!ui.viewShown("DailyReward")) return;
+        auto r = ui.press("DailyReward.clickBack");
+        ASSERT_TRUE(r.ok) << r.error;
+        frames(3);
+    }
 
     std::filesystem::path dir_;
     std::unique_ptr<platform::Engine> engine_;

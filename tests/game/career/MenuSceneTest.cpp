@@ -86,6 +86,7 @@ TEST_F(MenuSceneTest, WithTheStoredSoundOffTheMusicStartsSilentAndEffectsStillPl
 TEST_F(MenuSceneTest, TheCourtRestsUnderTheCupScreensAndIsDrawnAgainForTheMatch) {
     launch();
     frames(20);
+    leaveDailyRewardForLater();
     MainMenuView* menu = MainMenuView::get();
     ASSERT_TRUE(menu && menu->m_MatchView);
     platform::Camera* camera = platform::Camera::main();

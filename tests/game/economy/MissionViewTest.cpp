@@ -1,5 +1,6 @@
 #include "EconomyFixture.h"
 
+#include "game/career/MatchView.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -19,17 +20,6 @@ protected:
 };
 
 /// Stands in for the cup entry the menu opens: counts its openings.
-class CupEntry : public platform::Component {
-public:
-    int opened = 0;
-    void showView() { ++opened; }
-    const platform::MethodTable& methods() const override {
-        static const platform::MethodTable table(Component::methods(),
-                                                 {platform::method("showView", &CupEntry::showView)});
-        return table;
-    }
-};
-
 TEST_F(MissionViewTest, ProgressPastTheTargetShowsTheTargetOverItWithAFullBar) {
     for (int i = 0; i < 4; ++i) MissionManager::Instance().addMissionVal(0, 1);
     open();
@@ -131,20 +121,20 @@ TEST_F(MissionViewTest, TheVideoMissionsAdvertCountsTheVideoAndItsClaimPays300) 
 }
 
 TEST_F(MissionViewTest, GoButtonsLeadToTheCupEntryOrBackToTheMenu) {
-    auto* cups = platform::GameObject::create("CupEntry")->addComponent<CupEntry>();
-    menu_->m_MatchView = cups;
-    int expected = 0;
+    MatchView* cups = menu_->m_MatchView;
+    ASSERT_TRUE(cups);
     for (int ind : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE(ind);
         open();
         missions_->clickGo(ind);
         EXPECT_FALSE(missions_->gameObject().activeSelf());
         const bool cup = ind >= 3 && ind <= 6;
-        if (cup) ++expected;
-        EXPECT_EQ(cups->opened, expected);
+        EXPECT_EQ(cups->gameObject().activeSelf(), cup);
         EXPECT_EQ(menuShown(), !cup);  // the cup entry takes the menu's place
         EXPECT_EQ(reported("任务GO-" + std::to_string(ind)), 1);
-        menu_->showView();
+        if (cup) cups->clickBack();
+        else menu_->showView();
+        EXPECT_TRUE(menuShown());
     }
     // Without the cup entry the tournament missions lead back to the menu, logged once.
     menu_->m_MatchView = nullptr;
@@ -154,7 +144,7 @@ TEST_F(MissionViewTest, GoButtonsLeadToTheCupEntryOrBackToTheMenu) {
         missions_->clickGo(3);
         EXPECT_TRUE(menuShown());
     }
-    EXPECT_EQ(log.count("MatchView is not built yet"), 1);
+    EXPECT_EQ(log.count("MainMenuView: no cup entry view"), 1);
 }
 
 }  // namespace

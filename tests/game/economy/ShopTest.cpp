@@ -49,6 +49,7 @@ protected:
         for (int n = 0; n < 600 && engine_->scenes().activeName() != "MainGame"; ++n) frames(1);
         ASSERT_EQ(engine_->scenes().activeName(), "MainGame");
         frames(60);  // the menu has slid in and the ad manager has its units
+        leaveDailyRewardForLater();
         menu_ = MainMenuView::get();
         ASSERT_NE(menu_, nullptr);
         shop_ = dynamic_cast<ShopView*>(menu_->m_ShopView);

@@ -46,6 +46,7 @@ TEST_F(CourtPictureTest, ARallyShowsCourtBallPlayerAndButtons) {
     MainGameView* match = MainGameView::get();
     ASSERT_TRUE(match);
     frames(30);  // the menu pops PLAY in
+    leaveDailyRewardForLater();
     // Started as a player starts one, so the menu is out of the way.
     ASSERT_TRUE(platform::UiSystem::get().press("MainMenuView.clickStartGame").ok);
     frames(150);

@@ -122,6 +122,7 @@ TEST_F(PromptLayoutTest, PlayAndTheTapPromptHideNeitherCharacter) {
         if (play->activeInHierarchy()) expectClear(*play, "menu frame " + std::to_string(frame));
     }
 
+    leaveDailyRewardForLater();
     ASSERT_TRUE(platform::UiSystem::get().press("MainMenuView.clickStartGame").ok);
     expectPromptClear("rally 1");
     // Rallies played out untouched after the first tap: the ball falls where it falls, the camera

@@ -27,7 +27,6 @@ namespace at = ui::anchor;
 namespace {
 
 const Color kDim{0, 0, 0, 0.62f};
-const Color kGrass{0.30f, 0.80f, 0.42f, 1};
 
 std::shared_ptr<platform::Sprite> sprite(const std::string& path) {
     return ResourcesLoad::Load<platform::Sprite>(path);

@@ -33,7 +33,6 @@ std::shared_ptr<platform::Sprite> sprite(const std::string& path) {
     return ResourcesLoad::Load<platform::Sprite>(path);
 }
 
-
 /// Where the lists sit: right of the tab buttons, along the bottom, clear of the banner's strip.
 /// The browsed item stands on the court above the list, a little right of the middle; its
 /// buttons are to its right.

@@ -40,6 +40,11 @@ struct Shop {
         for (int n = 0; n < 900 && !(MainMenuView::get() && !MainMenuView::m_isFirst); ++n) frame();
         for (int i = 0; i < 60; ++i) frame();  // the menu's entry is over
         MainMenuView* menu = MainMenuView::get();
+        // A fresh data folder is offered the day's reward first; the player leaves it for later.
+        if (platform::UiSystem::get().viewShown("DailyReward")) {
+            platform::UiSystem::get().press("DailyReward.clickBack");
+            for (int i = 0; i < 3; ++i) frame();
+        }
         if (!menu || !platform::UiSystem::get().press("MainMenuView.clickShop").ok) {
             state.SkipWithError("the menu's shop button did not open the shop");
             return;

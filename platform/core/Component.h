@@ -108,6 +108,21 @@ public:
 
     bool awoken() const { return awoken_; }
 
+    /// Which of fixedUpdate, update and lateUpdate class T has its own version of (one bit each),
+    /// known when it is added: the engine only walks the components that have one. An override
+    /// this base cannot see (private or protected) counts as one.
+    template <class T>
+    static constexpr unsigned char ownFrameHooks() {
+        unsigned char own = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>; })
+            own |= kIdleFixedUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; })
+            own |= kIdleUpdate;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>; })
+            own |= kIdleLateUpdate;
+        return own;
+    }
+
 private:
     friend class Engine;
     friend class GameObject;

@@ -36,7 +36,7 @@ Engine::~Engine() {
     // Services go newest first; they may still remove their hooks.
     while (!serviceOrder_.empty()) serviceOrder_.pop_back();
     services_.clear();
-    records_->hooks.clear();
+    for (auto& phase : records_->phases) phase = {};
     g_current = nullptr;
 }
 
@@ -50,14 +50,9 @@ Engine& Engine::current() {
 
 Engine* Engine::tryCurrent() { return g_current; }
 
-void Engine::guarded(Component& c, const char* hook, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::error(strCat(c.className(), ".", hook, " failed: ", e.what()));
-    } catch (...) {
-        Log::error(strCat(c.className(), ".", hook, " failed with an unknown exception"));
-    }
+void Engine::logFailure(Component& c, const char* hook, const char* what) {
+    if (what) Log::error(strCat(c.className(), ".", hook, " failed: ", what));
+    else Log::error(strCat(c.className(), ".", hook, " failed with an unknown exception"));
 }
 
 // ---- frame -------------------------------------------------------------------------------
@@ -83,7 +78,7 @@ void Engine::frame(double unscaledDelta) {
         c.inFixedStep = true;
         c.fixedTime += Clock::kFixedDelta;
         runPendingStarts();
-        runComponents(&Component::fixedUpdate, Component::kIdleFixedUpdate, "fixedUpdate");
+        runComponents(fixedUpdaters_, &Component::fixedUpdate, Component::kIdleFixedUpdate, "fixedUpdate");
         runHooks(Phase::PhysicsStep);
         c.inFixedStep = false;
         c.accumulator -= Clock::kFixedDelta;
@@ -92,12 +87,12 @@ void Engine::frame(double unscaledDelta) {
     if (c.accumulator >= Clock::kFixedDelta) c.accumulator = 0;  // give up a backlog we cannot run
 
     runPendingStarts();
-    runComponents(&Component::update, Component::kIdleUpdate, "update");
+    runComponents(updaters_, &Component::update, Component::kIdleUpdate, "update");
     runHooks(Phase::Update);
     runTimers();
     runRoutines();
     runHooks(Phase::Tweens);
-    runComponents(&Component::lateUpdate, Component::kIdleLateUpdate, "lateUpdate");
+    runComponents(lateUpdaters_, &Component::lateUpdate, Component::kIdleLateUpdate, "lateUpdate");
     runHooks(Phase::LateUpdate);
     runHooks(Phase::Render);
     runHooks(Phase::EndOfFrame);
@@ -107,13 +102,17 @@ void Engine::frame(double unscaledDelta) {
     inFrame_ = false;
 }
 
-void Engine::runComponents(void (Component::*hook)(), unsigned char idleBit, const char* name) {
-    const std::size_t n = components_.size();  // components added now wait for the next frame
+void Engine::runComponents(std::vector<Component*>& list, void (Component::*hook)(), unsigned char idleBit,
+                           const char* name) {
+    const std::size_t n = list.size();  // components added now wait for the next frame
+    bool idle = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if ((c->idleHooks_ & idleBit) || !c->started_ || !c->enabled_ || !c->alive() ||
-            !c->gameObject_->activeInHierarchy_)
+        Component* c = list[i];
+        if (c->idleHooks_ & idleBit) {
+            idle = true;
             continue;
+        }
+        if (!c->started_ || !c->enabled_ || !c->alive() || !c->gameObject_->activeInHierarchy_) continue;
         try {
             (c->*hook)();
         } catch (const std::exception& e) {
@@ -121,7 +120,10 @@ void Engine::runComponents(void (Component::*hook)(), unsigned char idleBit, con
         } catch (...) {
             Log::error(strCat(c->className(), ".", name, " failed with an unknown exception"));
         }
+        idle = idle || (c->idleHooks_ & idleBit);
     }
+    // A class whose override turned out to be the base version leaves the list.
+    if (idle) std::erase_if(list, [idleBit](Component* c) { return c->idleHooks_ & idleBit; });
 }
 
 void Engine::runPendingStarts() {
@@ -140,43 +142,56 @@ void Engine::runPendingStarts() {
 // ---- hooks -------------------------------------------------------------------------------
 
 Engine::HookId Engine::addHook(Phase phase, std::function<void()> fn, int order) {
-    records_->hooks.push_back({++records_->hookSeq, phase, order, std::move(fn)});
-    std::stable_sort(records_->hooks.begin(), records_->hooks.end(), [](const detail::Hook& a, const detail::Hook& b) {
-        return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
-    });
+    detail::PhaseHooks& ph = records_->phases[static_cast<int>(phase)];
+    auto hook = std::make_unique<detail::Hook>(detail::Hook{++records_->hookSeq, order, std::move(fn)});
+    if (ph.running) {
+        ph.added.push_back(std::move(hook));
+    } else {
+        auto at = std::upper_bound(ph.list.begin(), ph.list.end(), order,
+                                   [](int o, const std::unique_ptr<detail::Hook>& h) { return o < h->order; });
+        ph.list.insert(at, std::move(hook));
+    }
     return records_->hookSeq;
 }
 
 void Engine::removeHook(HookId id) {
-    for (auto& h : records_->hooks)
-        if (h.id == id) h.removed = true;
-    records_->hooksDirty = true;
+    for (detail::PhaseHooks& ph : records_->phases) {
+        for (auto* list : {&ph.list, &ph.added})
+            for (auto& h : *list)
+                if (h->id == id) {
+                    h->removed = true;
+                    ph.dirty = true;
+                    return;
+                }
+    }
 }
 
 void Engine::runHooks(Phase phase) {
-    if (records_->hooksDirty) {
-        records_->hooks.erase(std::remove_if(records_->hooks.begin(), records_->hooks.end(),
-                                             [](const detail::Hook& h) { return h.removed; }),
-                              records_->hooks.end());
-        records_->hooksDirty = false;
+    detail::PhaseHooks& ph = records_->phases[static_cast<int>(phase)];
+    // Hooks added while the phase runs wait for its next run; removed ones are only marked.
+    ++ph.running;
+    const std::size_t n = ph.list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        detail::Hook& h = *ph.list[i];
+        if (h.removed) continue;
+        try {
+            h.fn();
+        } catch (const std::exception& e) {
+            Log::error(strCat("engine hook failed: ", e.what()));
+        }
     }
-    // Ids rather than iterators: a hook may add or remove hooks.
-    std::vector<HookId> ids;
-    for (const auto& h : records_->hooks)
-        if (h.phase == phase && !h.removed) ids.push_back(h.id);
-    for (HookId id : ids)
-        for (auto& h : records_->hooks)
-            if (h.id == id) {
-                if (!h.removed) {
-                    auto fn = h.fn;  // the hook may remove itself while it runs
-                    try {
-                        fn();
-                    } catch (const std::exception& e) {
-                        Log::error(strCat("engine hook failed: ", e.what()));
-                    }
-                }
-                break;
-            }
+    if (--ph.running > 0) return;
+    if (ph.dirty) {
+        std::erase_if(ph.list, [](const std::unique_ptr<detail::Hook>& h) { return h->removed; });
+        ph.dirty = false;
+    }
+    for (auto& hook : ph.added) {
+        if (hook->removed) continue;
+        auto at = std::upper_bound(ph.list.begin(), ph.list.end(), hook->order,
+                                   [](int o, const std::unique_ptr<detail::Hook>& h) { return o < h->order; });
+        ph.list.insert(at, std::move(hook));
+    }
+    ph.added.clear();
 }
 
 // ---- timers and routines -----------------------------------------------------------------
@@ -272,8 +287,12 @@ GameObject* Engine::createObject(std::string name, Transform* parent) {
     return go;
 }
 
-void Engine::registerComponent(Component& c) {
+void Engine::registerComponent(Component& c, unsigned char ownFrameHooks) {
     components_.push_back(&c);
+    c.idleHooks_ = static_cast<unsigned char>(~ownFrameHooks & 7u);
+    if (ownFrameHooks & Component::kIdleFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (ownFrameHooks & Component::kIdleUpdate) updaters_.push_back(&c);
+    if (ownFrameHooks & Component::kIdleLateUpdate) lateUpdaters_.push_back(&c);
     startQueue_.emplace_back(&c);
 }
 
@@ -353,6 +372,7 @@ void Engine::sweep() {
             return std::find(comps.begin(), comps.end(), c) != comps.end() || c->gameObject_->hooksDone_;
         };
         components_.erase(std::remove_if(components_.begin(), components_.end(), doomedComponent), components_.end());
+        for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(*list, doomedComponent);
         for (Component* c : comps) {
             auto& list = c->gameObject_->components_;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());

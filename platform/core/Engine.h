@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ struct EngineRecords;
 }
 
 enum class Phase { Input, Ui, PhysicsStep, Update, Tweens, LateUpdate, Render, EndOfFrame };
+inline constexpr int kPhaseCount = 8;
 
 /// The frame clock. Game time follows the time scale; unscaled time is the device's frame time.
 struct Clock {
@@ -141,7 +143,16 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
     /// Runs `fn` for the component, logging what it throws with the class name.
-    void guarded(Component& c, const char* hook, const std::function<void()>& fn);
+    template <class Fn>
+    void guarded(Component& c, const char* hook, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            logFailure(c, hook, e.what());
+        } catch (...) {
+            logFailure(c, hook, nullptr);
+        }
+    }
 
 private:
     friend class Component;
@@ -154,15 +165,18 @@ private:
         std::size_t order;
     };
 
+    static void logFailure(Component& c, const char* hook, const char* what);
     void runHooks(Phase phase);
     void runPendingStarts();
-    void runComponents(void (Component::*hook)(), unsigned char idleBit, const char* name);
+    /// Calls `hook` on the components of `list` (those whose class has its own version of it).
+    void runComponents(std::vector<Component*>& list, void (Component::*hook)(), unsigned char idleBit,
+                       const char* name);
     void runTimers();
     void runRoutines();
     void sweep();
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
-    void registerComponent(Component& c);
+    void registerComponent(Component& c, unsigned char ownFrameHooks);
     void markDestroyed(GameObject& object);
     void markDestroyed(Component& component);
     void destroyNow(GameObject& object);
@@ -172,6 +186,8 @@ private:
     Scenes scenes_{*this};
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // update order: registration order
+    // The components whose class has its own fixedUpdate, update, lateUpdate, in that same order.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Ref<Component>> startQueue_;
     std::vector<Ref<Component>> awakeQueue_;  // deferred by a BuildScope
     int buildDepth_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,19 @@ struct RoutineSlot {
 
 struct Hook {
     Engine::HookId id;
-    Phase phase;
     int order;
     std::function<void()> fn;
     bool removed = false;
+};
+
+/// One phase's hooks, lowest order first (ties in the order added). Hooks added while the phase
+/// runs wait in `added` until it is over; removed ones are only marked until then, so a hook may
+/// remove itself or others while it runs.
+struct PhaseHooks {
+    std::vector<std::unique_ptr<Hook>> list;
+    std::vector<std::unique_ptr<Hook>> added;
+    int running = 0;
+    bool dirty = false;  // some hook is marked removed
 };
 
 struct EngineRecords {
@@ -48,9 +58,8 @@ struct EngineRecords {
     std::uint64_t timerSeq = 0;
     std::vector<RoutineSlot> routines;
     RoutineId routineSeq = 0;
-    std::vector<Hook> hooks;
+    PhaseHooks phases[kPhaseCount];
     Engine::HookId hookSeq = 0;
-    bool hooksDirty = false;
 };
 
 }  // namespace platform::detail

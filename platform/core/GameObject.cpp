@@ -47,11 +47,11 @@ void GameObject::onParentChanged() {
     refreshActiveInHierarchy();
 }
 
-void GameObject::attach(std::unique_ptr<Component> component) {
+void GameObject::attach(std::unique_ptr<Component> component, unsigned char ownFrameHooks) {
     Component& c = *component;
     c.gameObject_ = this;
     components_.push_back(std::move(component));
-    engine_->registerComponent(c);
+    engine_->registerComponent(c, ownFrameHooks);
     if (activeInHierarchy_ && alive()) engine_->activateComponent(c);
 }
 

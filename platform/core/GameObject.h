@@ -44,7 +44,7 @@ public:
     T* addComponent(A&&... args) {
         auto owned = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = owned.get();
-        attach(std::move(owned));
+        attach(std::move(owned), Component::ownFrameHooks<T>());
         return raw;
     }
     /// First live component of type T on this object, or nullptr.
@@ -92,7 +92,7 @@ private:
     friend class Engine;
     friend class Transform;
     GameObject(Engine& engine, std::string name);
-    void attach(std::unique_ptr<Component> component);
+    void attach(std::unique_ptr<Component> component, unsigned char ownFrameHooks);
     void onParentChanged();
     void refreshActiveInHierarchy();
     void setSceneRecursive(Scene* scene);

@@ -108,3 +108,25 @@ TEST(Frame, AThrowingComponentIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(log.containsLevel(LogLevel::Error, "Thrower.update failed: broken rule"));
     EXPECT_NE(std::find(journal.begin(), journal.end(), "r.lateUpdate"), journal.end());
 }
+
+// Hooks run by order, ties in the order added; one added while its phase runs waits for the next
+// run, and one removed (even by itself) while the phase runs is not called again.
+TEST(Frame, HooksAddedOrRemovedWhileTheirPhaseRuns) {
+    Engine e;
+    std::vector<std::string> calls;
+    Engine::HookId self = 0, victim = 0;
+    e.addHook(Phase::Update, [&] { calls.push_back("late"); }, 5);
+    self = e.addHook(Phase::Update, [&] {
+        calls.push_back("once");
+        e.removeHook(self);
+        e.removeHook(victim);
+        e.addHook(Phase::Update, [&] { calls.push_back("added"); });
+    });
+    victim = e.addHook(Phase::Update, [&] { calls.push_back("victim"); });
+    e.addHook(Phase::Update, [&] { calls.push_back("first"); }, -5);
+    e.frame(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "once", "late"}));
+    calls.clear();
+    e.frame(kFrame);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "added", "late"}));
+}

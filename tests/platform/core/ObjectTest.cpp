@@ -170,17 +170,30 @@ TEST(Objects, ComponentsStartOnceWhenTheyAreFirstActiveAndEnabled) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "h.update"), 2);
 }
 
-// A component with no per-frame work of its own is not called again; one with work is.
+// A component with no per-frame work of its own is not called again; one with work is, whether
+// its override is public, private or inherited from a base of its own, and in the order added.
 TEST(Objects, ComponentsWithoutFrameWorkAreSkippedOthersStillRun) {
+    static std::vector<std::string> calls;
+    calls.clear();
     struct Quiet : platform::Component {};
     struct Busy : platform::Component {
         int updates = 0;
-        void update() override { ++updates; }
+        void update() override { ++updates, calls.push_back("busy"); }
     };
+    class Hidden : public platform::Component {
+        void lateUpdate() override { calls.push_back("hidden.late"); }
+    };
+    struct Inherits : Busy {};
     Engine engine;
     auto* go = GameObject::create("both");
     go->addComponent<Quiet>();
     auto* busy = go->addComponent<Busy>();
+    go->addComponent<Hidden>();
+    auto* inherits = go->addComponent<Inherits>();
     for (int i = 0; i < 3; ++i) engine.frame(1.0 / 60);
     EXPECT_EQ(busy->updates, 3);
+    EXPECT_EQ(inherits->updates, 3);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              (std::vector<std::string>{"busy", "busy", "hidden.late"}));
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "hidden.late"), 3);
 }

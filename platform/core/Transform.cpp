@@ -1,30 +1,59 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
 namespace platform {
 
+namespace {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::markDirty() {
     worldDirty_ = true;
+    versionSeen_ = false;
     ++poseVersion_;
-    for (Transform* c : children_) c->markDirty();
+    for (Transform* c : children_)
+        if (!c->worldDirty_ || c->versionSeen_) c->markDirty();
+}
+
+std::uint64_t Transform::poseVersion() const {
+    for (const Transform* t = this; t && !t->versionSeen_; t = t->parent_) t->versionSeen_ = true;
+    return poseVersion_;
 }
 
 void Transform::setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPosition_)) return;
     localPosition_ = p;
     markDirty();
 }
 
 void Transform::setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
+    q = q.normalized();
+    if (sameBits(q, localRotation_)) return;
+    localRotation_ = q;
     markDirty();
 }
 
 void Transform::setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return;
     localScale_ = s;
+    markDirty();
+}
+
+void Transform::setLocalPose(Vec3 position, Quat rotation, Vec3 scale) {
+    rotation = rotation.normalized();
+    if (sameBits(position, localPosition_) && sameBits(rotation, localRotation_) && sameBits(scale, localScale_))
+        return;
+    localPosition_ = position;
+    localRotation_ = rotation;
+    localScale_ = scale;
     markDirty();
 }
 
@@ -51,13 +80,15 @@ Quat Transform::rotation() const {
 void Transform::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+    Vec3 lp = p;
+    Quat lq = q.normalized();
     if (parent_) {
-        localPosition_ = parent_->inverseTransformPoint(p);
-        localRotation_ = (parent_->rotation().inverse() * q).normalized();
-    } else {
-        localPosition_ = p;
-        localRotation_ = q.normalized();
+        lp = parent_->inverseTransformPoint(p);
+        lq = (parent_->rotation().inverse() * q).normalized();
     }
+    if (sameBits(lp, localPosition_) && sameBits(lq, localRotation_)) return;
+    localPosition_ = lp;
+    localRotation_ = lq;
     markDirty();
 }
 

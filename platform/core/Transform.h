@@ -29,6 +29,9 @@ public:
     void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
+    /// All three local channels in one go. Like each setter, a value equal to the one held (bit
+    /// for bit) changes nothing: no new pose version, no walk down the children.
+    void setLocalPose(Vec3 position, Quat rotation, Vec3 scale);
 
     // World pose.
     Vec3 position() const;
@@ -70,8 +73,9 @@ public:
     void setAsLastSibling();
     void setAsFirstSibling();
 
-    /// Grows whenever the world pose of this transform changes (own or an ancestor's change).
-    std::uint64_t poseVersion() const { return poseVersion_; }
+    /// Differs from the last value read whenever the world pose of this transform changed since
+    /// (its own change or an ancestor's).
+    std::uint64_t poseVersion() const;
 
 private:
     friend class Engine;
@@ -84,7 +88,11 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{};
+    // A change walks down the children, but stops at one whose matrix is already stale and whose
+    // version nobody has read since: its whole subtree is in the same state. Reading a version
+    // marks it and its ancestors seen, so the next change reaches it again.
     mutable bool worldDirty_ = true;
+    mutable bool versionSeen_ = false;
     std::uint64_t poseVersion_ = 0;
 };
 

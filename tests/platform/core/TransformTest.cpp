@@ -56,3 +56,41 @@ TEST(Transform, EulerAnglesRoundTrip) {
     const Quat zxy = Quat::euler(0, 90, 0) * Quat::euler(90, 0, 0) * Quat::euler(0, 0, 90);
     EXPECT_NEAR(std::fabs(dot(Quat::euler(90, 90, 90), zxy)), 1.0f, 1e-5f);
 }
+
+// A change reaches every descendant's world pose and version, however the changes and the reads
+// interleave; setting what is already held changes nothing.
+TEST(Transform, ChangesReachDescendantsAndSameValuesChangeNothing) {
+    Engine e;
+    auto* a = GameObject::create("a");
+    auto* b = GameObject::create("b", &a->transform());
+    auto* c = GameObject::create("c", &b->transform());
+    c->transform().setLocalPosition({0, 0, 1});
+    Transform& ta = a->transform();
+    Transform& tb = b->transform();
+    Transform& tc = c->transform();
+
+    std::uint64_t seen = tc.poseVersion();
+    ta.setLocalPosition({1, 0, 0});
+    tb.setLocalPosition({0, 2, 0});  // the walk from b may stop early: c is already stale
+    ta.setLocalPosition({3, 0, 0});
+    EXPECT_NE(tc.poseVersion(), seen);
+    seen = tc.poseVersion();
+    expectNear(tc.position(), {3, 2, 1});
+
+    tb.position();  // b's matrix fresh, c's version read above: the next change must reach c
+    ta.setLocalPosition({4, 0, 0});
+    EXPECT_NE(tc.poseVersion(), seen);
+    expectNear(tc.position(), {4, 2, 1});
+
+    seen = tc.poseVersion();
+    const std::uint64_t seenB = tb.poseVersion();
+    ta.setLocalPosition({4, 0, 0});
+    tb.setLocalPose({0, 2, 0}, Quat{}, {1, 1, 1});
+    tc.setLocalRotation(Quat{0, 0, 0, 2});  // the identity once normalised
+    EXPECT_EQ(tc.poseVersion(), seen);
+    EXPECT_EQ(tb.poseVersion(), seenB);
+
+    tb.setLocalPose({0, 2, 0}, Quat::euler({0, 90, 0}), {2, 2, 2});
+    EXPECT_NE(tc.poseVersion(), seen);
+    expectNear(tc.position(), {6, 2, 0});
+}

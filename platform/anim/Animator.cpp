@@ -12,35 +12,60 @@ namespace platform {
 
 // ---- Pose ---------------------------------------------------------------------------------
 
-PartPose& Pose::entry(std::string_view part) {
-    for (auto& [name, pose] : entries_)
-        if (name == part) return pose;
-    entries_.emplace_back(std::string(part), PartPose{});
-    return entries_.back().second;
+Pose::Entry& Pose::entry(std::string_view part) {
+    Entry* e = nullptr;
+    if (next_ < entries_.size() && entries_[next_].name == part) e = &entries_[next_];
+    else if (next_ > 0 && entries_[next_ - 1].name == part) e = &entries_[next_ - 1];
+    else
+        for (Entry& candidate : entries_)
+            if (candidate.name == part) {
+                e = &candidate;
+                break;
+            }
+    if (!e) {
+        entries_.push_back({std::string(part), {}, 0, -1});
+        e = &entries_.back();
+    }
+    next_ = static_cast<std::size_t>(e - entries_.data()) + 1;
+    if (e->written != generation_) {
+        e->pose = PartPose{};
+        e->written = generation_;
+    }
+    return *e;
 }
 
 void Pose::setPosition(std::string_view part, Vec3 p) {
-    PartPose& e = entry(part);
+    PartPose& e = entry(part).pose;
     e.position = p;
     e.hasPosition = true;
 }
 
 void Pose::setRotation(std::string_view part, Quat q) {
-    PartPose& e = entry(part);
+    PartPose& e = entry(part).pose;
     e.rotation = q.normalized();
     e.hasRotation = true;
 }
 
 void Pose::setScale(std::string_view part, Vec3 s) {
-    PartPose& e = entry(part);
+    PartPose& e = entry(part).pose;
     e.scale = s;
     e.hasScale = true;
 }
 
-const PartPose* Pose::find(std::string_view part) const {
-    for (auto& [name, pose] : entries_)
-        if (name == part) return &pose;
+const Pose::Entry* Pose::findEntry(std::string_view part) const {
+    for (const Entry& e : entries_)
+        if (e.written == generation_ && e.name == part) return &e;
     return nullptr;
+}
+
+const PartPose* Pose::find(std::string_view part) const {
+    const Entry* e = findEntry(part);
+    return e ? &e->pose : nullptr;
+}
+
+void Pose::clear() {
+    ++generation_;
+    next_ = 0;
 }
 
 // ---- Animator -----------------------------------------------------------------------------
@@ -97,6 +122,7 @@ bool Animator::known(std::string_view name, const char* action) const {
 
 void Animator::play(std::string_view state) {
     if (!known(state, "play")) return;
+    poseNow();  // what the old state showed stays on the parts the new one leaves alone
     current_ = std::string(state);
     currentTime_ = 0;
     fadeLength_ = fadeElapsed_ = 0;
@@ -111,6 +137,7 @@ void Animator::crossFade(std::string_view state, float seconds) {
         return;
     }
     if (state == current_ && !inTransition()) return;
+    poseNow();
     if (inTransition()) {
         // Fading again mid-fade: start from exactly what is showing now.
         Pose from, to;
@@ -120,9 +147,10 @@ void Animator::crossFade(std::string_view state, float seconds) {
         const float w = clamp01(fadeElapsed_ / fadeLength_);
         Pose blended;
         std::vector<std::string> names;
-        for (auto& [n, p] : from.entries()) names.push_back(n);
-        for (auto& [n, p] : to.entries())
+        from.forEach([&](const std::string& n, const PartPose&) { names.push_back(n); });
+        to.forEach([&](const std::string& n, const PartPose&) {
             if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+        });
         for (const std::string& n : names) {
             Part* part = resolve(n);
             if (!part) continue;
@@ -170,6 +198,16 @@ Animator::Part* Animator::resolve(std::string_view name) {
     return &*it;
 }
 
+Animator::Part* Animator::partFor(Pose::Entry& entry) {
+    if (entry.part >= 0 && static_cast<std::size_t>(entry.part) < parts_.size()) {
+        Part& p = parts_[static_cast<std::size_t>(entry.part)];
+        if (p.owner.get()) return &p;
+    }
+    Part* p = resolve(entry.name);
+    entry.part = p ? static_cast<int>(p - parts_.data()) : -1;
+    return p;
+}
+
 Transform* Animator::part(std::string_view name) {
     Part* p = resolve(name);
     return p ? p->transform : nullptr;
@@ -186,52 +224,65 @@ void Animator::evaluate(const std::string& state, float time, Pose& out) const {
     }
 }
 
-void Animator::advance(float dt) {
+void Animator::advance(float dt) { step(dt, true); }
+
+void Animator::step(float dt, bool pose) {
     if (current_.empty()) return;
-    const float step = dt * speed_;
-    currentTime_ += step;
+    const float delta = dt * speed_;
+    currentTime_ += delta;
     if (inTransition()) {
-        previousTime_ += step;
+        previousTime_ += delta;
         fadeElapsed_ += dt;
     }
-    apply();
-    if (inTransition() && fadeElapsed_ >= fadeLength_) {
+    const bool fadeEnds = inTransition() && fadeElapsed_ >= fadeLength_;
+    // The end of a fade is posed whatever happens: parts only the old state moved come to rest
+    // there and are not written again.
+    if (pose || fadeEnds || !posed_) apply();
+    else behind_ = true;
+    if (fadeEnds) {
         fadeLength_ = fadeElapsed_ = 0;
         previous_.clear();
         fromSnapshot_ = false;
     }
 }
 
+void Animator::catchUp() { poseNow(); }
+
 void Animator::apply() {
+    posed_ = true;
+    behind_ = false;
     evaluate(current_, currentTime_, scratchTo_);
     const bool fading = inTransition();
+    const Pose* from = nullptr;
     if (fading) {
-        if (fromSnapshot_) scratchFrom_ = snapshot_;
-        else evaluate(previous_, previousTime_, scratchFrom_);
-    } else {
-        scratchFrom_.clear();
+        if (fromSnapshot_) {
+            from = &snapshot_;
+        } else {
+            evaluate(previous_, previousTime_, scratchFrom_);
+            from = &scratchFrom_;
+        }
     }
     const float w = fading ? clamp01(fadeElapsed_ / fadeLength_) : 1.0f;
-    auto pose = [&](const std::string& name) {
-        Part* part = resolve(name);
-        if (!part) return;
-        const PartPose b = filled(scratchTo_.find(name), part->rest);
-        PartPose out = b;
-        if (fading) {
-            const PartPose a = filled(scratchFrom_.find(name), part->rest);
-            out.position = lerp(a.position, b.position, w);
-            out.rotation = slerp(a.rotation, b.rotation, w);
-            out.scale = lerp(a.scale, b.scale, w);
+    auto pose = [&](Part& part, const PartPose* to, const PartPose* was) {
+        PartPose out = filled(to, part.rest);
+        if (from) {
+            const PartPose a = filled(was, part.rest);
+            out.position = lerp(a.position, out.position, w);
+            out.rotation = slerp(a.rotation, out.rotation, w);
+            out.scale = lerp(a.scale, out.scale, w);
         }
-        Transform& t = *part->transform;
-        t.setLocalPosition(out.position);
-        t.setLocalRotation(out.rotation);
-        t.setLocalScale(out.scale);
+        part.transform->setLocalPose(out.position, out.rotation, out.scale);
     };
-    for (auto& [name, p] : scratchTo_.entries()) pose(name);
+    for (Pose::Entry& e : scratchTo_.entries_) {
+        if (e.written != scratchTo_.generation_) continue;
+        if (Part* part = partFor(e)) pose(*part, &e.pose, from ? from->find(e.name) : nullptr);
+    }
     // Parts only the old state moved blend back to their rest pose by the end of the fade.
-    for (auto& [name, p] : scratchFrom_.entries())
-        if (!scratchTo_.find(name)) pose(name);
+    if (from)
+        for (const Pose::Entry& e : from->entries_) {
+            if (e.written != from->generation_ || scratchTo_.findEntry(e.name)) continue;
+            if (Part* part = resolve(e.name)) pose(*part, nullptr, &e.pose);
+        }
 }
 
 void Animator::onEnable() {
@@ -240,6 +291,7 @@ void Animator::onEnable() {
 }
 
 void Animator::onDisable() {
+    poseNow();
     if (!registered_) return;
     if (auto* sys = gameObject().engine().findService<AnimationSystem>()) sys->remove(*this);
     registered_ = false;
@@ -256,14 +308,24 @@ Animator::~Animator() {
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
     hook_ = engine.addHook(Phase::Update, [this] {
         const float dt = Time::deltaTime();
-        const auto list = animators_;  // an animator may switch others off while posing
-        for (Animator* a : list)
+        const bool pose = engine_.drawsFrames();
+        running_.assign(animators_.begin(), animators_.end());  // an animator may switch others off while posing
+        for (Animator* a : running_)
             if (std::find(animators_.begin(), animators_.end(), a) != animators_.end() && a->isActiveAndEnabled())
-                engine_.guarded(*a, "advance", [a, dt] { a->advance(dt); });
+                engine_.guarded(*a, "advance", [a, dt, pose] { a->step(dt, pose); });
+    });
+    drawHook_ = engine.addHook(Phase::BeforeDraw, [this] {
+        running_.assign(animators_.begin(), animators_.end());
+        for (Animator* a : running_)
+            if (std::find(animators_.begin(), animators_.end(), a) != animators_.end() && a->isActiveAndEnabled())
+                engine_.guarded(*a, "catchUp", [a] { a->catchUp(); });
     });
 }
 
-AnimationSystem::~AnimationSystem() { engine_.removeHook(hook_); }
+AnimationSystem::~AnimationSystem() {
+    engine_.removeHook(hook_);
+    engine_.removeHook(drawHook_);
+}
 
 void AnimationSystem::add(Animator& a) {
     if (std::find(animators_.begin(), animators_.end(), &a) == animators_.end()) animators_.push_back(&a);

@@ -5,6 +5,7 @@
 // in game time after the components' update, so they stand still while the time scale is 0.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,21 +27,39 @@ struct PartPose {
     bool hasPosition = false, hasRotation = false, hasScale = false;
 };
 
-/// What a pose function writes into.
+/// What a pose function writes into. Entries stay from one evaluation to the next (clear() only
+/// forgets what was written), so names are matched against the same few entries in the order a
+/// pose function writes them and the animator resolves each entry to its part once.
 class Pose {
 public:
     void setPosition(std::string_view part, Vec3 p);
     void setRotation(std::string_view part, Quat q);
     void setEulerAngles(std::string_view part, Vec3 degrees) { setRotation(part, Quat::euler(degrees)); }
     void setScale(std::string_view part, Vec3 s);
-    /// The entry for a part, or nullptr when nothing was written for it.
+    /// The entry for a part, or nullptr when nothing was written for it since the last clear.
     const PartPose* find(std::string_view part) const;
-    void clear() { entries_.clear(); }
-    const std::vector<std::pair<std::string, PartPose>>& entries() const { return entries_; }
+    /// Forgets what was written.
+    void clear();
+    /// Calls fn(name, pose) for each part written since the last clear.
+    template <class Fn>
+    void forEach(Fn&& fn) const {
+        for (const Entry& e : entries_)
+            if (e.written == generation_) fn(e.name, e.pose);
+    }
 
 private:
-    PartPose& entry(std::string_view part);
-    std::vector<std::pair<std::string, PartPose>> entries_;
+    friend class Animator;
+    struct Entry {
+        std::string name;
+        PartPose pose;
+        std::uint32_t written = 0;  // the generation it was last written in
+        int part = -1;              // the animator's part, once resolved
+    };
+    Entry& entry(std::string_view part);
+    const Entry* findEntry(std::string_view part) const;
+    std::vector<Entry> entries_;
+    std::uint32_t generation_ = 1;
+    std::size_t next_ = 0;  // where the next write is expected
 };
 
 /// Writes the pose of a state `time` seconds into it (time already multiplied by the speed).
@@ -67,8 +86,14 @@ public:
     float speed() const { return speed_; }
     void setSpeed(float speed) { speed_ = speed; }
 
-    /// Advances by `dt` seconds of game time and poses the parts; the animation system calls it.
+    /// Advances by `dt` seconds of game time and poses the parts.
     void advance(float dt);
+    /// The animation system's step: advances, and poses the parts when `pose` is set (frames are
+    /// drawn) or when leaving them unposed would lose something (the first step, the end of a
+    /// fade). Otherwise they wait for catchUp().
+    void step(float dt, bool pose);
+    /// Poses the parts for the present moment if steps left them behind.
+    void catchUp();
     /// The part's Transform (a descendant with this name, or a '/' path), or nullptr.
     Transform* part(std::string_view name);
 
@@ -90,8 +115,12 @@ private:
     const State* findState(std::string_view name) const;
     bool known(std::string_view name, const char* action) const;
     Part* resolve(std::string_view name);
+    Part* partFor(Pose::Entry& entry);
     void evaluate(const std::string& state, float time, Pose& out) const;
     void apply();
+    void poseNow() {
+        if (behind_ && alive()) apply();
+    }
 
     std::vector<State> states_;
     std::vector<Part> parts_;
@@ -107,9 +136,13 @@ private:
     float fadeElapsed_ = 0;
     Pose scratchFrom_, scratchTo_;
     bool registered_ = false;
+    bool posed_ = false;   // posed at least once
+    bool behind_ = false;  // advanced since it last posed
 };
 
-/// Runs every enabled Animator once per frame, after the components' update.
+/// Runs every enabled Animator once per frame, after the components' update. Models are posed
+/// only while frames are drawn (Engine::drawsFrames); headless they are posed when a picture is
+/// about to be taken (the BeforeDraw hooks).
 class AnimationSystem {
 public:
     explicit AnimationSystem(Engine& engine);
@@ -121,8 +154,9 @@ public:
 
 private:
     Engine& engine_;
-    std::uint64_t hook_ = 0;
+    std::uint64_t hook_ = 0, drawHook_ = 0;
     std::vector<Animator*> animators_;
+    std::vector<Animator*> running_;  // this frame's list, as it was when the frame began
 };
 
 }  // namespace platform

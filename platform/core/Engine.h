@@ -32,8 +32,10 @@ namespace detail {
 struct EngineRecords;
 }
 
-enum class Phase { Input, Ui, PhysicsStep, Update, Tweens, LateUpdate, Render, EndOfFrame };
-inline constexpr int kPhaseCount = 8;
+/// Points of the frame where services run hooks, in frame order. BeforeDraw is not a point of
+/// the frame: its hooks run whenever a renderer is about to draw a picture (beforeDraw()).
+enum class Phase { Input, Ui, PhysicsStep, Update, Tweens, LateUpdate, Render, EndOfFrame, BeforeDraw };
+inline constexpr int kPhaseCount = 9;
 
 /// The frame clock. Game time follows the time scale; unscaled time is the device's frame time.
 struct Clock {
@@ -138,6 +140,13 @@ public:
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     void requestQuit() { quitRequested_ = true; }
+    /// Whether this run's frames are drawn for someone to see (a window presents them). While
+    /// they are not, work only a picture needs (posing models) waits, and beforeDraw() catches
+    /// it up when a picture is taken.
+    bool drawsFrames() const { return drawsFrames_; }
+    void setDrawsFrames(bool on) { drawsFrames_ = on; }
+    /// Runs the BeforeDraw hooks: what a picture shows brought up to date. Renderers call it.
+    void beforeDraw() { runHooks(Phase::BeforeDraw); }
     /// True while frame() runs.
     bool inFrame() const { return inFrame_; }
     bool quitRequested() const { return quitRequested_; }
@@ -198,6 +207,7 @@ private:
     std::vector<std::shared_ptr<void>> serviceOrder_;
     int targetFrameRate_ = 60;
     bool quitRequested_ = false;
+    bool drawsFrames_ = false;
     bool tearingDown_ = false;
     bool inFrame_ = false;
 };

@@ -405,6 +405,7 @@ void GlRenderer::release() {
 void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int height) {
     State& s = *s_;
     if (!s.ready || width <= 0 || height <= 0) return;
+    engine.beforeDraw();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     const Letterbox box = Letterbox::fit(width, height);
     const Camera* camera = Camera::main();

@@ -18,14 +18,14 @@ RenderWorld::RenderWorld(Engine& engine) : engine_(engine) {
     stepHook_ = engine.addHook(
         Phase::PhysicsStep,
         [this] {
-            if (drawsFrames_)
+            if (engine_.drawsFrames())
                 for (Renderable* r : renderables_) r->stepped();
         },
         1000);
     frameStartHook_ = engine.addHook(
         Phase::Input,
         [this] {
-            if (drawsFrames_)
+            if (engine_.drawsFrames())
                 for (Renderable* r : renderables_) r->frameStarted();
         },
         -1000);
@@ -46,13 +46,13 @@ void RenderWorld::setPresenter(Renderer* renderer) {
 }
 
 void RenderWorld::setDrawsFrames(bool on) {
-    if (on && !drawsFrames_)
+    if (on && !engine_.drawsFrames())
         // Step movement recorded while nobody drew is stale: blend from the poses of now.
         for (Renderable* r : renderables_) {
             r->frameStarted();
             r->stepped();
         }
-    drawsFrames_ = on;
+    engine_.setDrawsFrames(on);
 }
 
 RenderWorld& RenderWorld::get() { return Engine::current().service<RenderWorld>(); }

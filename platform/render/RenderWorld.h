@@ -32,9 +32,10 @@ public:
 
     /// The renderer drawn in every frame's Render phase (the window's), or nullptr. Not owned.
     void setPresenter(Renderer* renderer);
-    /// Whether bodies keep the between-steps record drawing needs: on while a real renderer
-    /// presents frames (or when asked), off headless.
-    bool drawsFrames() const { return drawsFrames_; }
+    /// Whether frames are drawn for someone to see (the engine's flag): bodies keep the
+    /// between-steps record drawing needs and models are posed every frame. On while a real
+    /// renderer presents frames (or when asked), off headless.
+    bool drawsFrames() const { return engine_.drawsFrames(); }
     void setDrawsFrames(bool on);
     Renderer* presenter() const { return presenter_; }
 
@@ -50,9 +51,6 @@ private:
     std::vector<Renderable*> renderables_;
     std::vector<ParticleSystem*> particles_;
     Renderer* presenter_ = nullptr;
-    /// Whether frames are drawn for someone to see; headless runs skip the between-steps
-    /// bookkeeping, which would otherwise be half of a headless frame.
-    bool drawsFrames_ = false;
     std::unique_ptr<Renderer> offscreen_;
     std::string offscreenError_;
     bool offscreenTried_ = false;

@@ -40,6 +40,7 @@ struct Figure {
 };
 
 void frames(Engine& e, int n, double dt = 0.05) {
+    e.setDrawsFrames(true);  // as while a window shows the frames: posed every frame
     for (int i = 0; i < n; ++i) e.frame(dt);
 }
 
@@ -125,6 +126,52 @@ TEST(Animator, UnknownStateIsLoggedAndTheCurrentOneKeepsPlaying) {
     frames(e, 3);
     EXPECT_EQ(log.count("no part named 'tail'"), 1);
     EXPECT_NEAR(f.armAngle(), 10, 0.01f);
+}
+
+// With no frames drawn, parts wait until a picture is about to be taken; what they then show is
+// what posing every frame would have shown, including what a state switch or a fade's end leaves
+// on parts the new state does not write.
+struct Seen {
+    std::vector<float> pictures;  // arm, head turn and head height at each picture
+    float armBeforeFirstPicture = 0;
+};
+
+Seen playWhile(bool framesDrawn) {
+    Engine e;
+    Figure f;
+    e.setDrawsFrames(framesDrawn);
+    auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) e.frame(0.05);
+    };
+    Seen seen;
+    auto picture = [&] {
+        e.beforeDraw();
+        seen.pictures.insert(seen.pictures.end(),
+                             {f.armAngle(), f.head->localEulerAngles().x, f.head->localPosition().y});
+    };
+    step(1);
+    f.anim->play("wave");
+    step(6);
+    seen.armBeforeFirstPicture = f.armAngle();
+    picture();
+    f.anim->play("nod");  // the arm keeps the wave's last pose
+    step(3);
+    picture();
+    f.anim->crossFade("raised", 0.2f);  // the head comes back to rest by the fade's end
+    step(8);
+    picture();
+    return seen;
+}
+
+TEST(Animator, HeadlessPosesWaitForAPictureAndShowTheSame) {
+    const Seen shown = playWhile(true), headless = playWhile(false);
+    EXPECT_EQ(headless.pictures, shown.pictures);
+    EXPECT_NEAR(shown.pictures[0], 27, 0.01f);
+    EXPECT_NEAR(shown.pictures[3], 27, 0.01f);
+    EXPECT_NEAR(shown.pictures[4], 20, 0.05f);
+    EXPECT_NEAR(shown.pictures[7], 0, 0.05f);
+    EXPECT_NEAR(shown.armBeforeFirstPicture, 27, 0.01f);
+    EXPECT_NEAR(headless.armBeforeFirstPicture, 0, 0.01f) << "headless, the arm waits for the picture";
 }
 
 }  // namespace

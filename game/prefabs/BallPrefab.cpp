@@ -162,6 +162,7 @@ void buildBall(GameObject& root, const json& given) {
     const json& params = given.is_object() ? given : kNone;
     const float radius = MatchTuning::kBallRadius;
     root.setTag(Tags::kBall);
+    root.setLayer(MatchTuning::kBallLayer);
 
     auto* body = root.addComponent<platform::Rigidbody>();
     body->setMass(MatchTuning::kBallMass);

@@ -296,6 +296,7 @@ void buildCharacter(GameObject& root, const json& given) {
     const json& p = given.is_object() ? given : kNone;
     const bool isPlayer = str(p, "side", "player") != "ai";
     root.setTag(isPlayer ? Tags::kPlayer : Tags::kAi);
+    root.setLayer(MatchTuning::kCharacterLayer);
 
     auto* body = root.addComponent<platform::Rigidbody>();
     body->setMass(MatchTuning::kCharacterMass);
@@ -321,18 +322,23 @@ void buildCharacter(GameObject& root, const json& given) {
     // The smash hand hangs over the head on the net's side: -x for the player, +x for the opponent.
     const float towardsNet = isPlayer ? -1.0f : 1.0f;
     auto* hand = pivot(root, "Hand", {towardsNet * MatchTuning::kHandForward, MatchTuning::kHandHeight, 0});
+    // The hands react to the ball only.
+    hand->setLayer(MatchTuning::kHandLayer);
     auto* handTrigger = hand->addComponent<platform::SphereCollider>();
     handTrigger->setRadius(MatchTuning::kHandRadius);
     handTrigger->setTrigger(true);
+    handTrigger->setCollisionMask(MatchTuning::layerBit(MatchTuning::kBallLayer));
     const Color skin = paletteParam(p, "skin", "skin2");
     mesh(*hand, "Fist", MeshKind::Sphere, {0.42f, 0.42f, 0.42f}, skin);
     const Color glow = paletteColor(isPlayer ? "sun" : "coral");
     mesh(*hand, "Glow", MeshKind::Sphere, {0.8f, 0.8f, 0.8f}, Color(glow.r, glow.g, glow.b, 0.35f));
 
     auto* top = pivot(root, "TopHand", {0, MatchTuning::kTopHandHeight, 0});
+    top->setLayer(MatchTuning::kHandLayer);
     auto* topTrigger = top->addComponent<platform::BoxCollider>();
     topTrigger->setSize(MatchTuning::kTopHandSize);
     topTrigger->setTrigger(true);
+    topTrigger->setCollisionMask(MatchTuning::layerBit(MatchTuning::kBallLayer));
 
     auto* animator = root.addComponent<platform::Animator>();
     addCharacterStates(*animator);

@@ -43,6 +43,17 @@ inline constexpr float kLimitDepth = 0.25f;
 /// How far from the net the front limit volumes start (the net's face plus a hair).
 inline constexpr float kLimitNetGap = 0.1f;
 
+// ---- Collision layers ---------------------------------------------------------------------
+/// The layers of the objects whose colliders take part in a rally. Trigger volumes meet only what
+/// their handlers react to: the hands only the ball, the limit volumes only the characters, so
+/// no pair the rules ignore is tested in a physics step. Everything else stays on layer 0.
+inline constexpr int kBallLayer = 8;
+inline constexpr int kCharacterLayer = 9;
+inline constexpr int kHandLayer = 10;
+inline constexpr int kLimitLayer = 11;
+/// A layer as a bit of a collision or query mask.
+inline constexpr int layerBit(int layer) { return 1 << layer; }
+
 // ---- Spawn points -------------------------------------------------------------------------
 /// Where each character stands at a rally's set-up: the middle of its half.
 inline constexpr platform::Vec3 kPlayerSpawn{4.0f, 0.0f, 0.0f};

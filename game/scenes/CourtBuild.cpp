@@ -47,9 +47,11 @@ GameObject* slab(GameObject& parent, const std::string& name, Vec3 centre, Vec3 
 
 GameObject* limitVolume(GameObject& parent, const std::string& name, float xFrom, float xTo, bool isBack) {
     auto* go = pivot(parent, name, {(xFrom + xTo) / 2, T::kCeilingHeight / 2, 0});
+    go->setLayer(T::kLimitLayer);
     auto* box = go->addComponent<platform::BoxCollider>();
     box->setSize({std::abs(xTo - xFrom), T::kCeilingHeight, 2 * T::kHalfDepth});
     box->setTrigger(true);
+    box->setCollisionMask(T::layerBit(T::kCharacterLayer));  // it only reads where the characters are
     go->addComponent<WallFwView>()->m_isBack = isBack;
     return go;
 }

@@ -45,6 +45,12 @@ void Collider::setTrigger(bool trigger) {
     shapeChanged();
 }
 
+void Collider::setCollisionMask(int layers) {
+    if (layers == collisionMask_) return;
+    collisionMask_ = layers;
+    shapeChanged();
+}
+
 void Collider::setCenter(Vec3 center) {
     center_ = center;
     shapeChanged();

@@ -66,6 +66,12 @@ public:
     void setSharedMaterial(std::shared_ptr<PhysicsMaterial> material);
     const std::shared_ptr<PhysicsMaterial>& sharedMaterial() const { return material_; }
 
+    /// The layers (bits, as in query layer masks) whose colliders this one meets; all by default.
+    /// A pair is tested only when each side's object layer is in the other's mask, so a trigger
+    /// volume can meet only what its handlers react to. Queries do not look at it.
+    int collisionMask() const { return collisionMask_; }
+    void setCollisionMask(int layers);
+
     /// The Rigidbody this collider moves with (on this object or an ancestor), or nullptr.
     Rigidbody* attachedRigidbody() const;
 
@@ -81,6 +87,7 @@ private:
     friend class PhysicsWorld;
     friend struct PhysicsWorldImpl;
     bool isTrigger_ = false;
+    int collisionMask_ = -1;
     Vec3 center_{};
     std::shared_ptr<PhysicsMaterial> material_ = std::make_shared<PhysicsMaterial>();
     PhysicsWorld* world_ = nullptr;  // set while registered

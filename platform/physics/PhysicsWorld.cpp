@@ -1,11 +1,11 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include "platform/core/Engine.h"
@@ -52,6 +52,7 @@ struct PhysicsBody {
     std::unique_ptr<btCollisionObject> co;
     Vec3 offset{};  // a single collider's centre, scaled, in local axes
     Vec3 scale{1, 1, 1};
+    int layer = 0;  // the object's layer when built (Bullet's group is its bit)
     std::uint64_t poseVersion = 0;
     Vec3 prePosition{};
     Quat preRotation{};
@@ -100,14 +101,21 @@ bool pairAllowed(const PhysicsBody& a, const PhysicsBody& b) {
     return a.trigger || b.trigger;  // kinematic against kinematic or static: only for triggers
 }
 
+// Bullet's groups and masks first (each side's layer in the other's collision mask), then what
+// groups cannot say: parts of one body, statics, kinematic pairs with no trigger.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
         const PhysicsBody* a = bodyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
         const PhysicsBody* b = bodyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
         if (!a || !b) return true;
         return pairAllowed(*a, *b);
     }
 };
+
+int groupOf(int layer) { return layer >= 0 && layer <= 31 ? static_cast<int>(1u << layer) : -1; }
 
 bool queryAccepts(const PhysicsBody* b, int layerMask, QueryTriggers triggers) {
     if (!b || b->colliders.empty()) return false;
@@ -118,6 +126,13 @@ bool queryAccepts(const PhysicsBody* b, int layerMask, QueryTriggers triggers) {
 }
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
+
+/// The dispatcher, knowing its world: trigger pairs are only tested for overlap (no contact
+/// points, no penetration depth), everything else goes Bullet's way.
+struct Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    PhysicsWorldImpl* impl = nullptr;
+};
 }  // namespace
 
 struct PhysicsWorldImpl {
@@ -138,7 +153,7 @@ struct PhysicsWorldImpl {
     Engine& engine;
     Vec3 gravity{0, -9.81f, 0};
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -147,7 +162,11 @@ struct PhysicsWorldImpl {
     std::vector<Rigidbody*> rigidbodies;
     std::vector<std::unique_ptr<PhysicsBody>> bodies;  // creation order is Bullet's order
     std::vector<Ref<GameObject>> dirty;
-    std::map<PairKey, Pair> pairs;
+    std::vector<std::pair<PairKey, Pair>> pairs;  // touching after the last step, by key
+    // One step's scratch, kept so a step allocates nothing once warmed up.
+    std::vector<std::pair<PairKey, Touch>> touches;
+    std::vector<std::pair<PairKey, Pair>> now;
+    std::vector<Ref<Component>> receivers;
     Engine::HookId hook = 0;
     std::uint64_t steps = 0;
     PhysicsWorld* self = nullptr;
@@ -158,6 +177,10 @@ struct PhysicsWorldImpl {
         world.setGravity(btVector3(0, 0, 0));  // we integrate gravity ourselves, per body
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.getDispatchInfo().m_useContinuous = true;
+        // Statics sleep and have their bounds updated when they move, not every sub-step.
+        world.setForceUpdateAllAabbs(false);
+        dispatcher.impl = this;
+        dispatcher.setNearCallback(&nearCallback);
     }
 
     ~PhysicsWorldImpl() {
@@ -248,7 +271,15 @@ struct PhysicsWorldImpl {
         b.object = &go;
         b.scale = go.transform().lossyScale();
         b.poseVersion = go.transform().poseVersion();
+        b.layer = go.layer();
         return b;
+    }
+
+    static int maskOf(const std::vector<Collider*>& colliders) {
+        if (colliders.empty()) return -1;
+        int mask = 0;
+        for (const Collider* c : colliders) mask |= c->collisionMask();
+        return mask;
     }
 
     void buildRigidbody(GameObject& go, Rigidbody& rb, const std::vector<Collider*>& solid) {
@@ -318,8 +349,7 @@ struct PhysicsWorldImpl {
         body->setAngularVelocity(toBt(rb.angularVelocity()));
         body->setUserPointer(&b);
         b.co = std::move(body);
-        world.addRigidBody(static_cast<btRigidBody*>(b.co.get()), btBroadphaseProxy::DefaultFilter,
-                           btBroadphaseProxy::AllFilter);
+        world.addRigidBody(static_cast<btRigidBody*>(b.co.get()), groupOf(b.layer), maskOf(solid));
         static_cast<btRigidBody*>(b.co.get())->setGravity(btVector3(0, 0, 0));
         rb.body_ = &b;
     }
@@ -342,10 +372,10 @@ struct PhysicsWorldImpl {
         if (b.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         co->setCollisionFlags(flags);
         co->setWorldTransform(standalonePose(b));
-        co->setActivationState(DISABLE_DEACTIVATION);
+        co->setActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         co->setUserPointer(&b);
         b.co = std::move(co);
-        world.addCollisionObject(b.co.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world.addCollisionObject(b.co.get(), groupOf(b.layer), c.collisionMask());
     }
 
     // ---- keeping Bullet in step with the scene ----------------------------------------------
@@ -363,7 +393,8 @@ struct PhysicsWorldImpl {
                 continue;
             }
             const Transform& t = b->object->transform();
-            if (t.poseVersion() != b->poseVersion && t.lossyScale() != b->scale) markDirty(*b->object);
+            if (b->layer != b->object->layer() || (t.poseVersion() != b->poseVersion && t.lossyScale() != b->scale))
+                markDirty(*b->object);
         }
         if (!dirty.empty()) {
             auto list = std::move(dirty);
@@ -391,6 +422,7 @@ struct PhysicsWorldImpl {
                 }
             } else {
                 b.co->setWorldTransform(standalonePose(b));
+                if (b.kind == PhysicsBody::Kind::Static) world.updateSingleAabb(b.co.get());
             }
         }
     }
@@ -472,8 +504,32 @@ struct PhysicsWorldImpl {
 
     // ---- contact events ---------------------------------------------------------------------
 
-    /// Adds what touches after a sub-step; a pair seen in any sub-step counts for the step.
-    void collectTouches(std::map<PairKey, Touch>& touches) {
+    /// Keeps the closest touch of each pair; a pair seen in any sub-step counts for the step.
+    void addTouch(const Touch& t) {
+        const PairKey key{t.a->instanceId(), t.b->instanceId()};
+        for (auto& [k, held] : touches)
+            if (k == key) {
+                if (t.separation < held.separation) held = t;
+                return;
+            }
+        touches.emplace_back(key, t);
+    }
+
+    static Touch ordered(Collider* c0, Collider* c1, PhysicsBody* b0, PhysicsBody* b1, Vec3 point, Vec3 n0,
+                         float separation) {
+        Touch t;
+        t.point = point;
+        t.separation = separation;
+        if (c0->instanceId() < c1->instanceId()) {
+            t.a = c0, t.b = c1, t.bodyA = b0, t.bodyB = b1, t.normalTowardsA = n0;
+        } else {
+            t.a = c1, t.b = c0, t.bodyA = b1, t.bodyB = b0, t.normalTowardsA = -n0;
+        }
+        return t;
+    }
+
+    /// Adds what touches after a sub-step.
+    void collectTouches() {
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -486,20 +542,62 @@ struct PhysicsWorldImpl {
                 Collider* c0 = b0->colliderAt(pt.m_index0);
                 Collider* c1 = b1->colliderAt(pt.m_index1);
                 if (!c0 || !c1) continue;
-                Touch t;
-                t.point = fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                t.separation = pt.getDistance();
-                const Vec3 n0 = fromBt(pt.m_normalWorldOnB);  // from body1 towards body0
-                if (c0->instanceId() < c1->instanceId()) {
-                    t.a = c0, t.b = c1, t.bodyA = b0, t.bodyB = b1, t.normalTowardsA = n0;
-                } else {
-                    t.a = c1, t.b = c0, t.bodyA = b1, t.bodyB = b0, t.normalTowardsA = -n0;
-                }
-                const PairKey key{t.a->instanceId(), t.b->instanceId()};
-                auto it = touches.find(key);
-                if (it == touches.end() || t.separation < it->second.separation) touches[key] = t;
+                // m_normalWorldOnB points from body1 towards body0.
+                addTouch(ordered(c0, c1, b0, b1, fromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                                 fromBt(pt.m_normalWorldOnB), pt.getDistance()));
             }
         }
+    }
+
+    /// The convex parts of a body: (shape, world pose, collider).
+    template <class Fn>
+    static void forParts(PhysicsBody& b, Fn fn) {
+        const btTransform& at = b.co->getWorldTransform();
+        if (b.shape->isCompound()) {
+            auto* compound = static_cast<btCompoundShape*>(b.shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                const btCollisionShape* child = compound->getChildShape(i);
+                if (child->isConvex())
+                    fn(static_cast<const btConvexShape*>(child), at * compound->getChildTransform(i), b.colliderAt(i));
+            }
+        } else if (b.shape->isConvex()) {
+            fn(static_cast<const btConvexShape*>(b.shape), at, b.colliderAt(0));
+        }
+    }
+
+    /// A trigger only needs to know whether the shapes meet: GJK's distance between them, with
+    /// no contact points made and no penetration depth worked out when one is inside the other.
+    void overlapTrigger(PhysicsBody& b0, PhysicsBody& b1) {
+        forParts(b0, [&](const btConvexShape* s0, const btTransform& t0, Collider* c0) {
+            forParts(b1, [&](const btConvexShape* s1, const btTransform& t1, Collider* c1) {
+                if (!c0 || !c1) return;
+                btGjkEpaSolver2::sResults r;
+                btVector3 guess = t1.getOrigin() - t0.getOrigin();
+                if (guess.length2() < SIMD_EPSILON) guess = btVector3(1, 0, 0);
+                // Inside each other, or GJK unsure: touching.
+                float gap = -std::min(s0->getMargin(), s1->getMargin());
+                Vec3 point = fromBt((t0.getOrigin() + t1.getOrigin()) * 0.5f), normal{};
+                if (btGjkEpaSolver2::Distance(s0, t0, s1, t1, guess, r)) {
+                    gap = r.distance - s0->getMargin() - s1->getMargin();
+                    point = fromBt((r.witnesses[0] + r.witnesses[1]) * 0.5f);
+                    normal = -fromBt(r.normal);  // from body1 towards body0
+                }
+                if (gap > kTouchSlop) return;
+                addTouch(ordered(c0, c1, &b0, &b1, point, normal, gap));
+            });
+        });
+    }
+
+    static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+        auto* co0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* co1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        PhysicsBody* b0 = bodyOf(co0);
+        PhysicsBody* b1 = bodyOf(co1);
+        if (b0 && b1 && (b0->trigger || b1->trigger)) {
+            if (d.needsCollision(co0, co1)) static_cast<Dispatcher&>(d).impl->overlapTrigger(*b0, *b1);
+            return;
+        }
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
     }
 
     struct Event {
@@ -517,13 +615,24 @@ struct PhysicsWorldImpl {
         return {};
     }
 
-    void contacts(const std::map<PairKey, Touch>& touches) {
+    static bool byKey(const std::pair<PairKey, Pair>& p, const PairKey& key) { return p.first < key; }
+    bool wasTouching(const PairKey& key) const {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), key, byKey);
+        return it != pairs.end() && it->first == key;
+    }
+    bool touchingNow(const PairKey& key) const {
+        auto it = std::lower_bound(now.begin(), now.end(), key, byKey);
+        return it != now.end() && it->first == key;
+    }
+
+    void contacts() {
+        std::sort(touches.begin(), touches.end(), [](auto& x, auto& y) { return x.first < y.first; });
         std::vector<Event> events;
-        std::map<PairKey, Pair> now;
+        now.clear();
         for (auto& [key, t] : touches) {
             const bool trigger = t.a->isTrigger() || t.b->isTrigger();
-            now[key] = Pair{t.a, t.b, trigger};
-            if (pairs.count(key)) continue;
+            now.emplace_back(key, Pair{t.a, t.b, trigger});
+            if (wasTouching(key)) continue;
             Event e{trigger ? Event::Kind::TriggerEnter : Event::Kind::CollisionEnter,
                     t.a,
                     t.b,
@@ -543,7 +652,7 @@ struct PhysicsWorldImpl {
             events.push_back(std::move(e));
         }
         for (auto& [key, p] : pairs) {
-            if (!p.trigger || now.count(key)) continue;
+            if (!p.trigger || touchingNow(key)) continue;
             Collider* a = p.a.get();
             Collider* b = p.b.get();
             // A side that was switched off or destroyed leaves quietly.
@@ -553,7 +662,8 @@ struct PhysicsWorldImpl {
             e.ownerB = ownerObject(b->body_, b);
             events.push_back(std::move(e));
         }
-        pairs = std::move(now);
+        pairs.swap(now);
+        touches.clear();
         for (const Event& e : events) dispatch(e);
     }
 
@@ -572,32 +682,34 @@ struct PhysicsWorldImpl {
         if (Collider* a = e.a.get()) sendTrigger(e.b, e.ownerB, *a, enter);
     }
 
-    /// Every live component of the collider's object, then of its Rigidbody's object.
+    /// Every live component of the collider's object, then of its Rigidbody's object. The list
+    /// is taken first, so handlers may add or destroy components as they go.
     template <class Fn>
     void forReceivers(const Ref<Collider>& receiver, const Ref<GameObject>& owner, Fn fn) {
         Collider* c = receiver.get();
         if (!c || !c->gameObject().activeInHierarchy()) return;
-        std::vector<GameObject*> targets{&c->gameObject()};
-        if (GameObject* o = owner.get()) targets.push_back(o);
-        for (GameObject* go : targets) {
-            std::vector<Ref<Component>> comps;
-            for (auto& comp : go->components()) comps.emplace_back(comp.get());
-            for (auto& ref : comps)
-                if (Component* comp = ref.get()) fn(*comp);
-        }
+        const std::size_t first = receivers.size();
+        for (auto& comp : c->gameObject().components()) receivers.emplace_back(comp.get());
+        if (GameObject* o = owner.get())
+            for (auto& comp : o->components()) receivers.emplace_back(comp.get());
+        for (std::size_t i = first; i < receivers.size(); ++i)
+            if (Component* comp = receivers[i].get()) fn(*comp);
+        receivers.resize(first);
     }
 
     void sendCollision(const Ref<Collider>& to, const Ref<GameObject>& owner, Collider& other, Rigidbody* otherRb,
                        Vec3 relVel, Vec3 point, Vec3 normal, float separation) {
+        Collision col;
+        col.contacts.push_back({point, normal, separation});
         forReceivers(to, owner, [&](Component& comp) {
             if (!other.alive()) return;
-            Collision col;
             col.collider = &other;
             col.rigidbody = otherRb && otherRb->alive() ? otherRb : nullptr;
             col.gameObject = &other.gameObject();
             col.transform = &other.transform();
             col.relativeVelocity = relVel;
-            col.contacts.push_back({point, normal, separation});
+            col.contacts.resize(1);
+            col.contacts[0] = {point, normal, separation};
             engine.guarded(comp, "onCollisionEnter", [&] { comp.onCollisionEnter(col); });
         });
     }
@@ -677,7 +789,7 @@ void PhysicsWorld::step() {
                 subSteps = need >= kMaxSubSteps ? kMaxSubSteps : static_cast<int>(need);
         }
     const float h = dt / static_cast<float>(subSteps);
-    std::map<PairKey, PhysicsWorldImpl::Touch> touches;
+    w.touches.clear();
     for (int i = 1; i <= subSteps; ++i) {
         for (auto& p : w.bodies) {
             if (!p->motion) continue;
@@ -689,11 +801,11 @@ void PhysicsWorld::step() {
             p->motion->setWorldTransform(t);
         }
         w.world.stepSimulation(h, 0, h);
-        w.collectTouches(touches);
+        w.collectTouches();
     }
     w.writeBack();
     ++w.steps;
-    w.contacts(touches);
+    w.contacts();
 }
 
 void PhysicsWorld::addCollider(Collider& c) {

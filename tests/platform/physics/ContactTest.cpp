@@ -64,6 +64,58 @@ TEST(Contacts, TriggerOnAChildOfABodyAlsoTellsTheBody) {
     EXPECT_EQ(std::count(handLog->events.begin(), handLog->events.end(), "enter:Player"), 0);
 }
 
+TEST(Contacts, CollisionMasksKeepOutWhatAColliderDoesNotMeet) {
+    // A trigger meeting layer 8 only, and a wall that lets layer 9 through: a ball on layer 8
+    // is seen by the trigger and stopped by the wall; one on layer 9 passes both unheard; moving
+    // a ball to another layer, or changing a mask, counts from the next step.
+    Engine e;
+    BoxCollider* zone = box({0, 0, 0}, {1, 1, 4}, "Zone", true);
+    zone->setCollisionMask(1 << 8);
+    auto* zoneLog = zone->gameObject().addComponent<Recorder>();
+    BoxCollider* wall = box({2, 0, 0}, {0.2f, 4, 4}, "Wall");
+    wall->setCollisionMask(~(1 << 9));
+    auto* wallLog = wall->gameObject().addComponent<Recorder>();
+    Rigidbody* seen = ball({-2, 0, -1});
+    seen->gameObject().setLayer(8);
+    Rigidbody* unseen = ball({-2, 0, 1});
+    unseen->gameObject().setLayer(9);
+    for (Rigidbody* rb : {seen, unseen}) {
+        rb->setUseGravity(false);
+        rb->setVelocity({4, 0, 0});
+    }
+    steps(e, 75);
+    EXPECT_EQ(zoneLog->events, (Events{"enter:Ball", "exit:Ball"}));
+    EXPECT_EQ(wallLog->events, (Events{"hit:Ball"}));
+    EXPECT_LT(seen->position().x, 2);
+    EXPECT_GT(unseen->position().x, 3);  // through the wall
+
+    unseen->gameObject().setLayer(8);
+    unseen->transform().setPosition({0, 0, 1});
+    steps(e, 1);
+    EXPECT_EQ(zoneLog->events, (Events{"enter:Ball", "exit:Ball", "enter:Ball"}));
+    zone->setCollisionMask(1 << 9);
+    unseen->setVelocity({});
+    unseen->transform().setPosition({0, 0, 1.2f});
+    steps(e, 5);  // no longer met: it leaves, once
+    EXPECT_EQ(zoneLog->events, (Events{"enter:Ball", "exit:Ball", "enter:Ball", "exit:Ball"}));
+}
+
+TEST(Contacts, CapsuleRestingDeepInsideATriggerStaysInsideUntilItWalksOut) {
+    // A character standing in a limit volume: one enter, no flicker while it stays, one exit.
+    Engine e;
+    BoxCollider* zone = box({0, 2, 0}, {6, 4, 4}, "Zone", true);
+    auto* zoneLog = zone->gameObject().addComponent<Recorder>();
+    GameObject* player = object("player", {0, 1, 0}, "Player");
+    player->addComponent<CapsuleCollider>();
+    auto* rb = player->addComponent<Rigidbody>();
+    rb->setUseGravity(false);
+    steps(e, 30);
+    EXPECT_EQ(zoneLog->events, (Events{"enter:Player"}));
+    rb->setVelocity({6, 0, 0});
+    steps(e, 60);
+    EXPECT_EQ(zoneLog->events, (Events{"enter:Player", "exit:Player"}));
+}
+
 TEST(Contacts, CollisionEnterCarriesTheOtherTagOncePerTouch) {
     Engine e;
     BoxCollider* floor = box({0, -0.5f, 0}, {10, 1, 10}, "Ground");

@@ -174,37 +174,43 @@ std::shared_ptr<AudioClip> synthesiseSound(const json& recipe, const std::string
         if (length > kMaxSoundSeconds) throw Bad("longer than " + std::to_string(int(kMaxSoundSeconds)) + " s");
 
         const std::size_t frames = static_cast<std::size_t>(std::llround(length * rate));
-        std::vector<double> mix(frames, 0.0);
-        Random noise(static_cast<std::uint64_t>(num(recipe, "seed", 1)));
-        for (const Tone& t : tones) {
-            const std::size_t first = static_cast<std::size_t>(std::llround(t.start * rate));
-            const std::size_t count = static_cast<std::size_t>(std::llround((t.gate + t.env.release) * rate));
-            double phase = 0, held = 0;
-            for (std::size_t k = 0; k < count && first + k < frames; ++k) {
-                const double u = static_cast<double>(k) / rate;
-                // Exponential glide over the held part; the release keeps the last pitch.
-                const double hz = t.from == t.to ? t.from : t.from * std::pow(t.to / t.from, std::min(u / t.gate, 1.0));
-                double s;
-                switch (t.wave) {
-                    case Wave::Sine: s = std::sin(2 * M_PI * phase); break;
-                    case Wave::Square: s = phase < t.duty ? 1 : -1; break;
-                    case Wave::Triangle: s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
-                    case Wave::Saw: s = 2 * phase - 1; break;
-                    case Wave::Noise:
-                    default:
-                        if (k == 0 || hz <= 0 || phase + hz / rate >= 1) held = noise.value() * 2 - 1;
-                        s = held;
-                        break;
+        const std::uint64_t seed = static_cast<std::uint64_t>(num(recipe, "seed", 1));
+        // The recipe is checked now; the samples are made when something first mixes them.
+        auto make = [frames, rate, master, seed, tones = std::move(tones)] {
+            std::vector<double> mix(frames, 0.0);
+            Random noise(seed);
+            for (const Tone& t : tones) {
+                const std::size_t first = static_cast<std::size_t>(std::llround(t.start * rate));
+                const std::size_t count = static_cast<std::size_t>(std::llround((t.gate + t.env.release) * rate));
+                double phase = 0, held = 0;
+                for (std::size_t k = 0; k < count && first + k < frames; ++k) {
+                    const double u = static_cast<double>(k) / rate;
+                    // Exponential glide over the held part; the release keeps the last pitch.
+                    const double hz = t.from == t.to ? t.from
+                                                     : t.from * std::pow(t.to / t.from, std::min(u / t.gate, 1.0));
+                    double s;
+                    switch (t.wave) {
+                        case Wave::Sine: s = std::sin(2 * M_PI * phase); break;
+                        case Wave::Square: s = phase < t.duty ? 1 : -1; break;
+                        case Wave::Triangle: s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase; break;
+                        case Wave::Saw: s = 2 * phase - 1; break;
+                        case Wave::Noise:
+                        default:
+                            if (k == 0 || hz <= 0 || phase + hz / rate >= 1) held = noise.value() * 2 - 1;
+                            s = held;
+                            break;
+                    }
+                    mix[first + k] += s * t.volume * t.env.at(u, t.gate);
+                    phase += (hz > 0 ? hz : rate) / rate;
+                    phase -= std::floor(phase);
                 }
-                mix[first + k] += s * t.volume * t.env.at(u, t.gate);
-                phase += (hz > 0 ? hz : rate) / rate;
-                phase -= std::floor(phase);
             }
-        }
-        std::vector<std::int16_t> samples(frames);
-        for (std::size_t k = 0; k < frames; ++k)
-            samples[k] = static_cast<std::int16_t>(std::lrint(std::clamp(mix[k] * master, -1.0, 1.0) * 32767));
-        return std::make_shared<AudioClip>(name, rate, 1, std::move(samples));
+            std::vector<std::int16_t> samples(frames);
+            for (std::size_t k = 0; k < frames; ++k)
+                samples[k] = static_cast<std::int16_t>(std::lrint(std::clamp(mix[k] * master, -1.0, 1.0) * 32767));
+            return samples;
+        };
+        return std::make_shared<AudioClip>(name, rate, 1, frames, std::move(make));
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;

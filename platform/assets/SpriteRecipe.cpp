@@ -259,7 +259,10 @@ void rasterise(std::vector<float>& canvas, int w, int h, const Shape& shape, con
 
 // Text in DejaVu Sans: "at" is where the line's middle sits (its left or right end with
 // "align"), the vertical middle between ascent and descent.
-void drawText(std::vector<float>& canvas, int w, int h, const json& s) {
+using Step = std::function<void(std::vector<float>& canvas, int w, int h)>;
+
+// Reads the text's settings now (so a bad one is reported at load) and sets its glyphs when run.
+Step textStep(const json& s) {
     if (!s.contains("text") || !s["text"].is_string()) throw Bad("text needs \"text\": \"...\"");
     if (s["text"].get_ref<const std::string&>().size() > limits::kTextShapeBytes)
         throw Bad("a text of more than " + std::to_string(limits::kTextShapeBytes) + " bytes");
@@ -278,55 +281,59 @@ void drawText(std::vector<float>& canvas, int w, int h, const json& s) {
         stroke = color(o.value("color", json("black")), "outline");
         strokeWidth = static_cast<int>(std::lround(std::max(0.0f, number(o, "width", 1))));
     }
-    auto font = Font::defaultFont();
     const std::u32string text = decodeUtf8(s["text"].get<std::string>());
-    const float width = font->measure(text, size);
-    float penX = align == "left" ? at.x : align == "right" ? at.x - width : at.x - width / 2;
-    const float baseline = std::round(at.y + (font->ascent(size) + font->descent(size)) / 2);
-    penX = std::round(penX);
+    return [=](std::vector<float>& canvas, int w, int h) {
+        auto font = Font::defaultFont();
+        const float width = font->measure(text, size);
+        float penX = align == "left" ? at.x : align == "right" ? at.x - width : at.x - width / 2;
+        const float baseline = std::round(at.y + (font->ascent(size) + font->descent(size)) / 2);
+        penX = std::round(penX);
 
-    struct Placed {
-        GlyphQuad q;
-        int x, y;  // top-left in the canvas
-    };
-    std::vector<Placed> glyphs;
-    for (char32_t cp : text) {
-        GlyphQuad q = font->glyph(cp, size);
-        if (q.page)
-            glyphs.push_back(
-                {q, static_cast<int>(std::lround(penX + q.x0)), static_cast<int>(std::lround(baseline - q.y1))});
-        penX += font->advance(cp, size);
-    }
-    auto paintGlyphs = [&](Color c, int dx, int dy) {
-        for (const Placed& g : glyphs) {
-            const Texture& page = *g.q.page;
-            const int u = static_cast<int>(std::lround(g.q.u0 * Font::kPageSize));
-            const int v = static_cast<int>(std::lround(g.q.v0 * Font::kPageSize));
-            const int gw = static_cast<int>(std::lround((g.q.u1 - g.q.u0) * Font::kPageSize));
-            const int gh = static_cast<int>(std::lround((g.q.v1 - g.q.v0) * Font::kPageSize));
-            const auto& src = page.pixels();
-            for (int row = 0; row < gh; ++row)
-                for (int col = 0; col < gw; ++col) {
-                    const int x = g.x + col + dx, y = g.y + row + dy;
-                    if (x < 0 || y < 0 || x >= w || y >= h) continue;
-                    const float cov = src[(static_cast<std::size_t>(v + row) * static_cast<std::size_t>(page.width()) +
-                                           static_cast<std::size_t>(u + col)) *
-                                              4 +
-                                          3] /
-                                      255.0f;
-                    if (cov > 0)
-                        blend(&canvas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                       static_cast<std::size_t>(x)) *
-                                      4],
-                              c, cov * opacity);
-                }
+        struct Placed {
+            GlyphQuad q;
+            int x, y;  // top-left in the canvas
+        };
+        std::vector<Placed> glyphs;
+        for (char32_t cp : text) {
+            GlyphQuad q = font->glyph(cp, size);
+            if (q.page)
+                glyphs.push_back(
+                    {q, static_cast<int>(std::lround(penX + q.x0)), static_cast<int>(std::lround(baseline - q.y1))});
+            penX += font->advance(cp, size);
         }
+        auto paintGlyphs = [&](Color c, int dx, int dy) {
+            for (const Placed& g : glyphs) {
+                const Texture& page = *g.q.page;
+                const int u = static_cast<int>(std::lround(g.q.u0 * Font::kPageSize));
+                const int v = static_cast<int>(std::lround(g.q.v0 * Font::kPageSize));
+                const int gw = static_cast<int>(std::lround((g.q.u1 - g.q.u0) * Font::kPageSize));
+                const int gh = static_cast<int>(std::lround((g.q.v1 - g.q.v0) * Font::kPageSize));
+                const auto& src = page.pixels();
+                for (int row = 0; row < gh; ++row)
+                    for (int col = 0; col < gw; ++col) {
+                        const int x = g.x + col + dx, y = g.y + row + dy;
+                        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                        const float cov =
+                            src[(static_cast<std::size_t>(v + row) * static_cast<std::size_t>(page.width()) +
+                                 static_cast<std::size_t>(u + col)) *
+                                    4 +
+                                3] /
+                            255.0f;
+                        if (cov > 0)
+                            blend(&canvas[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                           static_cast<std::size_t>(x)) *
+                                          4],
+                                  c, cov * opacity);
+                    }
+            }
+        };
+        // The outline is the text stamped around itself underneath.
+        for (int dy = -strokeWidth; dy <= strokeWidth; ++dy)
+            for (int dx = -strokeWidth; dx <= strokeWidth; ++dx)
+                if ((dx || dy) && dx * dx + dy * dy <= strokeWidth * strokeWidth + strokeWidth)
+                    paintGlyphs(stroke, dx, dy);
+        paintGlyphs(fill, 0, 0);
     };
-    // The outline is the text stamped around itself underneath.
-    for (int dy = -strokeWidth; dy <= strokeWidth; ++dy)
-        for (int dx = -strokeWidth; dx <= strokeWidth; ++dx)
-            if ((dx || dy) && dx * dx + dy * dy <= strokeWidth * strokeWidth + strokeWidth) paintGlyphs(stroke, dx, dy);
-    paintGlyphs(fill, 0, 0);
 }
 
 }  // namespace
@@ -380,12 +387,15 @@ std::shared_ptr<Sprite> drawSpriteRecipe(const json& recipe, const std::string& 
         const int w = static_cast<int>(size.x), h = static_cast<int>(size.y);
         if (w < 1 || h < 1 || w > kMaxSpriteSide || h > kMaxSpriteSide)
             throw Bad("size must be 1.." + std::to_string(kMaxSpriteSide) + " on each side");
-        std::vector<float> canvas(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0.0f);
+        // Every setting is read and checked here; the pixels are drawn when first asked for.
+        std::vector<Step> steps;
         if (recipe.contains("background")) {
             const Color bg = color(recipe["background"], "background");
-            for (std::size_t i = 0; i < canvas.size(); i += 4) {
-                canvas[i] = bg.r, canvas[i + 1] = bg.g, canvas[i + 2] = bg.b, canvas[i + 3] = bg.a;
-            }
+            steps.push_back([bg](std::vector<float>& canvas, int, int) {
+                for (std::size_t i = 0; i < canvas.size(); i += 4) {
+                    canvas[i] = bg.r, canvas[i + 1] = bg.g, canvas[i + 2] = bg.b, canvas[i + 3] = bg.a;
+                }
+            });
         }
         const json& shapes = recipe.value("shapes", json::array());
         if (!shapes.is_array()) throw Bad("shapes must be a list");
@@ -397,7 +407,7 @@ std::shared_ptr<Sprite> drawSpriteRecipe(const json& recipe, const std::string& 
             try {
                 if (!s.is_object()) throw Bad("a shape is a JSON object");
                 if (s.value("type", "") == "text") {
-                    drawText(canvas, w, h, s);
+                    steps.push_back(textStep(s));
                     ++index;
                     continue;
                 }
@@ -415,18 +425,23 @@ std::shared_ptr<Sprite> drawSpriteRecipe(const json& recipe, const std::string& 
                     strokeWidth = std::max(0.0f, number(o, "width", 1));
                 }
                 if (!fill && strokeWidth <= 0) fill = Paint{Paint::Kind::Solid, Color::white(), {}, {}, {}};
-                rasterise(canvas, w, h, shape, fill ? &*fill : nullptr, stroke, strokeWidth,
-                          std::clamp(number(s, "opacity", 1), 0.0f, 1.0f));
+                const float opacity = std::clamp(number(s, "opacity", 1), 0.0f, 1.0f);
+                steps.push_back([shape = std::move(shape), fill, stroke, strokeWidth, opacity](
+                                    std::vector<float>& canvas, int cw, int ch) {
+                    rasterise(canvas, cw, ch, shape, fill ? &*fill : nullptr, stroke, strokeWidth, opacity);
+                });
             } catch (const Bad& e) {
                 throw Bad("shape " + std::to_string(index) + ": " + e.what());
             }
             ++index;
         }
-        auto tex = std::make_shared<Texture>(w, h, name);
-        auto& px = tex->editPixels();
-        for (std::size_t i = 0; i < canvas.size(); ++i)
-            px[i] = static_cast<std::uint8_t>(std::lrint(std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f));
-        tex->touch();
+        auto tex = std::make_shared<Texture>(
+            w, h, name, [w, h, steps = std::move(steps)](std::vector<std::uint8_t>& px) {
+                std::vector<float> canvas(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 0.0f);
+                for (const Step& step : steps) step(canvas, w, h);
+                for (std::size_t i = 0; i < canvas.size(); ++i)
+                    px[i] = static_cast<std::uint8_t>(std::lrint(std::clamp(canvas[i], 0.0f, 1.0f) * 255.0f));
+            });
         auto sprite = Sprite::whole(std::move(tex), name);
         if (recipe.contains("pivot")) sprite->pivot = vec2(recipe["pivot"], "pivot");
         sprite->pixelsPerUnit = number(recipe, "pixelsPerUnit", 100);

@@ -14,6 +14,26 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
       samples_(std::move(samples)) {
     // A trailing partial frame can't be played; drop it so frames() is exact.
     samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
+    frames_ = samples_.size() / static_cast<std::size_t>(channels_);
+}
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Maker make)
+    : name_(std::move(name)),
+      sampleRate_(std::clamp(sampleRate, 1, 384000)),
+      channels_(std::clamp(channels, 1, 2)),
+      frames_(frames),
+      lazy_(std::make_shared<Lazy>()) {
+    lazy_->make = std::move(make);
+}
+
+void AudioClip::make() const {
+    std::lock_guard lock(lazy_->mutex);
+    if (lazy_->done) return;
+    samples_ = lazy_->make ? lazy_->make() : std::vector<std::int16_t>{};
+    // Exactly the frames promised, whatever the maker gave.
+    samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0);
+    lazy_->make = nullptr;
+    lazy_->done = true;
 }
 
 namespace {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,15 +15,24 @@ class AudioClip {
 public:
     AudioClip() = default;
     AudioClip(std::string name, int sampleRate, int channels, std::vector<std::int16_t> samples);
+    /// A clip of `frames` sample frames whose samples are made by `make` when first asked for:
+    /// a silent mixer only needs the length, so a headless run never synthesises.
+    using Maker = std::function<std::vector<std::int16_t>()>;
+    AudioClip(std::string name, int sampleRate, int channels, std::size_t frames, Maker make);
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     int sampleRate() const { return sampleRate_; }
     int channels() const { return channels_; }
     /// Interleaved samples: frames() * channels() of them.
-    const std::vector<std::int16_t>& samples() const { return samples_; }
+    const std::vector<std::int16_t>& samples() const {
+        if (lazy_) make();
+        return samples_;
+    }
+    /// Whether the samples exist yet.
+    bool made() const { return !lazy_ || lazy_->done; }
     /// Sample frames (one sample per channel each).
-    std::size_t frames() const { return samples_.size() / static_cast<std::size_t>(channels_); }
+    std::size_t frames() const { return frames_; }
     /// Length in seconds.
     double length() const { return static_cast<double>(frames()) / sampleRate_; }
 
@@ -33,7 +44,15 @@ private:
     std::string name_;
     int sampleRate_ = 44100;
     int channels_ = 1;
-    std::vector<std::int16_t> samples_;
+    std::size_t frames_ = 0;
+    struct Lazy {
+        std::mutex mutex;  // the sound thread and the game may ask at once
+        Maker make;
+        bool done = false;
+    };
+    mutable std::vector<std::int16_t> samples_;
+    mutable std::shared_ptr<Lazy> lazy_;
+    void make() const;
 };
 
 }  // namespace platform

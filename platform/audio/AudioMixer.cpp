@@ -97,6 +97,8 @@ const AudioMixer::Voice* AudioMixer::find(VoiceId id) const {
 
 AudioMixer::VoiceId AudioMixer::start(std::shared_ptr<const AudioClip> clip, float volume, float pitch, bool loop,
                                       double delay, double offset, const std::string& label) {
+    // Something will hear it: make a lazy clip's samples here, not on the sound thread.
+    if (clip && backend_ != AudioBackend::Silent) clip->samples();
     std::lock_guard lock(mutex_);
     recent_.push_back({label, volume, loop});
     while (recent_.size() > kRecentStarts) recent_.pop_front();

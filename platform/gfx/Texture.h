@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct Rect {
 class Texture {
 public:
     Texture(int width, int height, std::string name = {});
+    /// Pixels that are worked out only when first asked for (drawn by `paint`, handed all
+    /// transparent pixels of this size): a headless run never pays for pictures it never shows.
+    using Painter = std::function<void(std::vector<std::uint8_t>&)>;
+    Texture(int width, int height, std::string name, Painter paint);
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
@@ -29,9 +34,17 @@ public:
     /// Grows on every change of the pixels.
     std::uint32_t version() const { return version_; }
 
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const {
+        if (painter_) paint();
+        return pixels_;
+    }
     /// Writable pixels; call touch() when done so the renderer uploads them again.
-    std::vector<std::uint8_t>& editPixels() { return pixels_; }
+    std::vector<std::uint8_t>& editPixels() {
+        if (painter_) paint();
+        return pixels_;
+    }
+    /// Whether the pixels exist yet (false while a lazy texture has not been asked for them).
+    bool painted() const { return !painter_; }
     void touch() { ++version_; }
     void setPixel(int x, int y, Color c);
     Color pixel(int x, int y) const;
@@ -44,7 +57,9 @@ private:
     std::string name_;
     std::uint64_t id_;
     std::uint32_t version_ = 1;
-    std::vector<std::uint8_t> pixels_;
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable Painter painter_;
+    void paint() const;
 };
 
 /// A region of a texture shown as one picture.

@@ -120,6 +120,28 @@ TEST(SoundRecipe, BadRecipesSayWhatIsWrong) {
     }
 }
 
+TEST(SoundRecipe, SamplesAreMadeOnlyWhenSomethingMixesThem) {
+    const char* recipe =
+        R"({"parts": [{"wave": "sine", "frequency": 500, "duration": 0.2, "envelope": {"attack": 0, "release": 0}}]})";
+    auto silent = synth(recipe);
+    auto heard = synth(recipe);
+    {
+        Engine e;  // the silent mixer: playing only moves the voice on
+        auto* src = GameObject::create("beep")->addComponent<AudioSource>();
+        src->setClip(silent);
+        src->play();
+        for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
+        EXPECT_FALSE(src->isPlaying());  // it still took its length
+    }
+    EXPECT_FALSE(silent->made());
+    EXPECT_EQ(silent->frames(), 4410u);
+    // Asked for, the samples are the ones an eager synthesis gave, to the frame.
+    EXPECT_EQ(silent->samples(), heard->samples());
+    EXPECT_TRUE(silent->made());
+    EXPECT_EQ(silent->samples().size(), 4410u);
+    EXPECT_NEAR(crossings(silent->samples(), 22050, 0, 0.2), 200, 3);
+}
+
 using SoundThroughMixer = assetstest::ResourceFolder;
 
 TEST_F(SoundThroughMixer, ALoadedRecipeToneReachesTheMixer) {
@@ -132,7 +154,9 @@ TEST_F(SoundThroughMixer, ALoadedRecipeToneReachesTheMixer) {
         auto* src = GameObject::create("beep")->addComponent<AudioSource>();
         src->setClip(Resources::load<AudioClip>("Audio/beep"));
         ASSERT_TRUE(src->clip());
+        EXPECT_FALSE(src->clip()->made());
         src->play();
+        EXPECT_TRUE(src->clip()->made());  // by the game as it starts, not by the sound thread
         for (int i = 0; i < 30; ++i) e.frame(1.0 / 60);
         const auto cap = e.service<AudioMixer>().captured();
         EXPECT_NEAR(crossings(cap, AudioMixer::kSampleRate, 0, 0.2, 2), 200, 3);

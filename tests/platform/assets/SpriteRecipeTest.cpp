@@ -109,6 +109,21 @@ TEST(SpriteRecipe, TextIsDrawnWhereAndAsAsked) {
     for (int x = 103; x < 120; ++x) EXPECT_LT(t.pixel(x, 20).g, 0.1f) << x;  // right-aligned: nothing past x 100
 }
 
+TEST(SpriteRecipe, PixelsAreDrawnWhenFirstAskedFor) {
+    auto s = draw(R"({"size": [40, 20], "background": "#ff0000", "pivot": [0, 1],
+        "shapes": [{"type": "text", "text": "Hi", "at": [20, 10], "size": 12}]})");
+    ASSERT_TRUE(s);
+    EXPECT_FALSE(s->texture->painted());
+    // Size, pivot and version are known before a pixel is drawn.
+    EXPECT_EQ(s->size(), (Vec2{40, 20}));
+    EXPECT_EQ(s->pivot, (Vec2{0, 1}));
+    const auto version = s->texture->version();
+    EXPECT_EQ(s->texture->pixels().size(), 40u * 20u * 4u);
+    EXPECT_TRUE(s->texture->painted());
+    EXPECT_EQ(s->texture->version(), version);
+    expectColor(*s->texture, 0, 0, {1, 0, 0, 1});
+}
+
 TEST(SpriteRecipe, BadRecipesSayWhatIsWrong) {
     struct Case {
         const char* recipe;

@@ -26,6 +26,9 @@ struct State {
     std::optional<fs::path> root;  // resolved on first use
     fs::path override;
     std::map<std::string, std::shared_ptr<void>, std::less<>> cache;  // "<kind>:<path>", nullptr for misses
+    // What each asked path holds, kept like the cache: a sound played every rally asks the
+    // folder once, not every time.
+    std::map<std::string, std::vector<ResourceKind>, std::less<>> kinds;
 };
 
 State& state() {
@@ -226,9 +229,13 @@ void Resources::setRoot(fs::path folder) {
     s.override = std::move(folder);
     s.root.reset();
     s.cache.clear();
+    s.kinds.clear();
 }
 
-void Resources::clearCache() { state().cache.clear(); }
+void Resources::clearCache() {
+    state().cache.clear();
+    state().kinds.clear();
+}
 
 std::shared_ptr<Sprite> Resources::loadSprite(std::string_view path) {
     return cached<Sprite>(path, ResourceKind::Sprite, [&]() -> std::shared_ptr<Sprite> {
@@ -341,10 +348,13 @@ std::shared_ptr<TextAsset> Resources::loadTextAsset(std::string_view path) {
 std::vector<ResourceKind> Resources::kindsAt(std::string_view path) {
     std::vector<ResourceKind> out;
     if (!isSafePath(path)) return out;
+    auto& known = state().kinds;
+    if (auto it = known.find(path); it != known.end()) return it->second;
     for (const Suffix& s : kSuffixes)
         if (std::find(out.begin(), out.end(), s.kind) == out.end() && locate(std::string(path) + s.ext))
             out.push_back(s.kind);
     std::sort(out.begin(), out.end());
+    known.emplace(std::string(path), out);
     return out;
 }
 

@@ -17,10 +17,11 @@ bool sameBits(const T& a, const T& b) {
 
 void Transform::markDirty() {
     worldDirty_ = true;
+    rotationDirty_ = true;
     versionSeen_ = false;
     ++poseVersion_;
     for (Transform* c : children_)
-        if (!c->worldDirty_ || c->versionSeen_) c->markDirty();
+        if (!c->worldDirty_ || !c->rotationDirty_ || c->versionSeen_) c->markDirty();
 }
 
 std::uint64_t Transform::poseVersion() const {
@@ -74,7 +75,12 @@ Vec3 Transform::position() const {
 void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 Quat Transform::rotation() const {
-    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+    if (!parent_) return localRotation_;
+    if (rotationDirty_) {
+        worldRotation_ = (parent_->rotation() * localRotation_).normalized();
+        rotationDirty_ = false;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }

@@ -88,11 +88,14 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{};
-    // A change walks down the children, but stops at one whose matrix is already stale and whose
-    // version nobody has read since: its whole subtree is in the same state. Reading a version
+    // A change walks down the children, but stops at one whose matrix and rotation are already
+    // stale and whose version nobody has read since: its whole subtree is in the same state. Reading a version
     // marks it and its ancestors seen, so the next change reaches it again.
     mutable bool worldDirty_ = true;
     mutable bool versionSeen_ = false;
+    // The world rotation, kept like the matrix (physics and the camera read it every step).
+    mutable Quat worldRotation_{};
+    mutable bool rotationDirty_ = true;
     std::uint64_t poseVersion_ = 0;
 };
 

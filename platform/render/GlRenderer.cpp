@@ -186,6 +186,7 @@ struct GlRenderer::State {
     GLuint flat = 0;
     GLint flatMvp = -1, flatTex = -1;
     Mesh meshes[5];
+    Mesh coarse[5];  // the round meshes for things a few pixels across
     GLuint streamVao = 0, streamVbo = 0;
     GLuint white = 0, dot = 0;
     std::unordered_map<std::uint64_t, Tex> textures;
@@ -319,9 +320,9 @@ bool GlRenderer::init(std::string& error) {
     s.flatMvp = glGetUniformLocation(s.flat, "uMvp");
     s.flatTex = glGetUniformLocation(s.flat, "uTex");
 
-    for (int k = 0; k < 5; ++k) {
-        const MeshData data = makeMesh(static_cast<MeshKind>(k));
-        State::Mesh& m = s.meshes[k];
+    for (int k = 0; k < 10; ++k) {
+        const MeshData data = makeMesh(static_cast<MeshKind>(k % 5), k >= 5);
+        State::Mesh& m = k < 5 ? s.meshes[k] : s.coarse[k - 5];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -461,6 +462,23 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         GLuint current = s.textured.program;
         glActiveTexture(GL_TEXTURE0);
 
+        // How many pixels one unit at depth 1 covers on screen.
+        const float pixelsPerUnit = 0.5f * static_cast<float>(box.height) /
+                                    std::tan(0.5f * camera->fieldOfView * kPi / 180.0f);
+        // A round mesh whose outline would stray by under half a pixel in the coarse tessellation.
+        auto drawnSmall = [&](const MeshRenderer& mr, const Mat4& model) {
+            if (mr.mesh != MeshKind::Sphere && mr.mesh != MeshKind::Capsule && mr.mesh != MeshKind::Cylinder)
+                return false;
+            const Vec3 centre = model.multiplyPoint({0, 0, 0});
+            const float depth = dot(centre - eye, camForward);
+            if (depth <= camera->nearClip) return false;
+            // The unit meshes reach 0.5 from the centre across and 1 along y (capsule, cylinder).
+            const float along = mr.mesh == MeshKind::Sphere ? 0.5f : 1.0f;
+            const float reach = std::max({model.multiplyVector({0.5f, 0, 0}).magnitude(),
+                                          model.multiplyVector({0, along, 0}).magnitude(),
+                                          model.multiplyVector({0, 0, 0.5f}).magnitude()});
+            return reach * pixelsPerUnit / depth < kCoarseMeshPixels;
+        };
         s.blended.clear();
         auto drawMesh = [&](const MeshRenderer& mr) {
             const Mat4 model = mr.drawMatrix(alpha) * scaleMatrix(mr.size);
@@ -478,7 +496,7 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             if (mr.texture) glBindTexture(GL_TEXTURE_2D, s.textureFor(mr.texture));
             const auto kind = static_cast<std::size_t>(mr.mesh);
             if (kind >= std::size(s.meshes)) return;
-            const State::Mesh& m = s.meshes[kind];
+            const State::Mesh& m = drawnSmall(mr, model) ? s.coarse[kind] : s.meshes[kind];
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
         };

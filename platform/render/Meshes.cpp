@@ -5,8 +5,13 @@
 namespace platform {
 namespace {
 
-constexpr int kSlices = 24;
-constexpr int kStacks = 16;
+// Round meshes come in two tessellations: the full one, and a coarse one for things a few
+// pixels across, where the outlines differ by less than a pixel.
+struct Detail {
+    int slices, stacks;
+};
+constexpr Detail kFull{24, 16};
+constexpr Detail kCoarse{12, 8};
 
 // Winding: for every triangle (a, b, c), cross(b - a, c - a) points into the mesh (clockwise
 // seen from outside by the right-hand rule, counter-clockwise by the left-handed world's). The
@@ -24,18 +29,19 @@ std::uint16_t vertex(MeshData& m, Vec3 p, Vec3 n, Vec2 uv) {
 struct Ring {
     float radius, y, nr, ny, v;
 };
-void revolve(MeshData& m, const std::vector<Ring>& rings) {
+void revolve(MeshData& m, const std::vector<Ring>& rings, Detail detail) {
+    const int slices = detail.slices;
     const auto base = static_cast<std::uint16_t>(m.vertices.size());
     for (const Ring& r : rings)
-        for (int s = 0; s <= kSlices; ++s) {
-            const float a = 2 * kPi * static_cast<float>(s) / kSlices;
+        for (int s = 0; s <= slices; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / slices;
             const float cx = std::cos(a), sz = std::sin(a);
             vertex(m, {r.radius * cx, r.y, r.radius * sz}, Vec3{r.nr * cx, r.ny, r.nr * sz}.normalized(),
-                   {static_cast<float>(s) / kSlices, r.v});
+                   {static_cast<float>(s) / slices, r.v});
         }
-    const int row = kSlices + 1;
+    const int row = slices + 1;
     for (std::size_t i = 0; i + 1 < rings.size(); ++i)
-        for (int s = 0; s < kSlices; ++s) {
+        for (int s = 0; s < slices; ++s) {
             const auto a = static_cast<std::uint16_t>(base + i * row + s);
             const auto b = static_cast<std::uint16_t>(a + 1);
             const auto c = static_cast<std::uint16_t>(a + row + 1);
@@ -45,24 +51,25 @@ void revolve(MeshData& m, const std::vector<Ring>& rings) {
         }
 }
 
-void disc(MeshData& m, float y, float radius, bool up) {
+void disc(MeshData& m, float y, float radius, bool up, Detail d) {
+    const int slices = d.slices;
     const Vec3 n{0, up ? 1.0f : -1.0f, 0};
     const std::uint16_t centre = vertex(m, {0, y, 0}, n, {0.5f, 0.5f});
     const auto first = static_cast<std::uint16_t>(m.vertices.size());
-    for (int s = 0; s <= kSlices; ++s) {
-        const float a = 2 * kPi * static_cast<float>(s) / kSlices;
+    for (int s = 0; s <= slices; ++s) {
+        const float a = 2 * kPi * static_cast<float>(s) / slices;
         vertex(m, {radius * std::cos(a), y, radius * std::sin(a)}, n,
                {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)});
     }
-    for (int s = 0; s < kSlices; ++s) {
+    for (int s = 0; s < slices; ++s) {
         const auto a = static_cast<std::uint16_t>(first + s), b = static_cast<std::uint16_t>(a + 1);
         if (up) m.indices.insert(m.indices.end(), {centre, a, b});
         else m.indices.insert(m.indices.end(), {centre, b, a});
     }
 }
 
-void hemisphereRings(std::vector<Ring>& rings, float radius, float yCentre, bool top, float v0, float v1) {
-    const int n = kStacks / 2;
+void hemisphereRings(std::vector<Ring>& rings, float radius, float yCentre, bool top, float v0, float v1, Detail d) {
+    const int n = d.stacks / 2;
     for (int i = 0; i <= n; ++i) {
         const float t = static_cast<float>(i) / n;                        // 0 at the pole or equator
         const float phi = top ? (t * kPi / 2) : (kPi / 2 + t * kPi / 2);  // from the +y pole
@@ -71,32 +78,33 @@ void hemisphereRings(std::vector<Ring>& rings, float radius, float yCentre, bool
     }
 }
 
-MeshData sphere() {
+MeshData sphere(Detail d) {
+    const int stacks = d.stacks;
     MeshData m;
     std::vector<Ring> rings;
-    for (int i = 0; i <= kStacks; ++i) {
-        const float phi = kPi * static_cast<float>(i) / kStacks;
-        rings.push_back({0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi),
-                         static_cast<float>(i) / kStacks});
+    for (int i = 0; i <= stacks; ++i) {
+        const float phi = kPi * static_cast<float>(i) / stacks;
+        rings.push_back(
+            {0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi), static_cast<float>(i) / stacks});
     }
-    revolve(m, rings);
+    revolve(m, rings, d);
     return m;
 }
 
-MeshData capsule() {
+MeshData capsule(Detail d) {
     MeshData m;
     std::vector<Ring> rings;
-    hemisphereRings(rings, 0.5f, 0.5f, true, 0, 0.25f);
-    hemisphereRings(rings, 0.5f, -0.5f, false, 0.75f, 1);
-    revolve(m, rings);
+    hemisphereRings(rings, 0.5f, 0.5f, true, 0, 0.25f, d);
+    hemisphereRings(rings, 0.5f, -0.5f, false, 0.75f, 1, d);
+    revolve(m, rings, d);
     return m;
 }
 
-MeshData cylinder() {
+MeshData cylinder(Detail d) {
     MeshData m;
-    revolve(m, {{0.5f, 1, 1, 0, 0}, {0.5f, -1, 1, 0, 1}});
-    disc(m, 1, 0.5f, true);
-    disc(m, -1, 0.5f, false);
+    revolve(m, {{0.5f, 1, 1, 0, 0}, {0.5f, -1, 1, 0, 1}}, d);
+    disc(m, 1, 0.5f, true, d);
+    disc(m, -1, 0.5f, false, d);
     return m;
 }
 
@@ -133,13 +141,14 @@ MeshData plane() {
 
 }  // namespace
 
-MeshData makeMesh(MeshKind kind) {
+MeshData makeMesh(MeshKind kind, bool coarse) {
+    const Detail d = coarse ? kCoarse : kFull;
     switch (kind) {
-        case MeshKind::Sphere: return sphere();
-        case MeshKind::Capsule: return capsule();
+        case MeshKind::Sphere: return sphere(d);
+        case MeshKind::Capsule: return capsule(d);
         case MeshKind::Box: return box();
         case MeshKind::Plane: return plane();
-        case MeshKind::Cylinder: return cylinder();
+        case MeshKind::Cylinder: return cylinder(d);
     }
     return box();
 }

@@ -1,16 +1,20 @@
 // The menu headless, in the game's own scene: launch until the menu takes taps (the splash's 3 s of
 // game time, then the scene's build and first frames, whose wall time is what is measured), and
-// one frame of the menu over the idle court.
+// one frame of the menu over the idle court; then menu and rally frames drawn at 1280 x 720.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "autoplay/AutoplayBot.h"
 #include "game/GameEntry.h"
 #include "game/career/MainMenuView.h"
+#include "game/match/MainGameView.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -107,12 +111,57 @@ void BM_MenuFrameDrawn1280x720(benchmark::State& state) {
     }
     renderer->render(*launch.engine);
     renderer->finish();
+    std::vector<double> ms;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         launch.frame();
         renderer->render(*launch.engine);
         renderer->finish();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        ms.push_back(took * 1000);
     }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["p99_ms"] = ms[static_cast<std::size_t>(0.99 * double(ms.size() - 1))];
 }
-BENCHMARK(BM_MenuFrameDrawn1280x720)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+/// A rally frame drawn at 1280 x 720, as the player sees it: the match started by the menu's start
+/// button, the menu gone, the match camera, the bot playing the player's side; median and 99th
+/// percentile of the frame with its drawing.
+void BM_RallyFrameDrawn1280x720(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "2", 0);
+    Launch launch;
+    int n = 0;
+    while (!Launch::menuReady() && n++ < 900) launch.frame();
+    for (int i = 0; i < 60; ++i) launch.frame();
+    std::string error;
+    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
+    if (!renderer || !MainMenuView::get()) {
+        state.SkipWithError(("no menu or no offscreen renderer: " + error).c_str());
+        return;
+    }
+    launch.engine->service<autoplay::AutoplayBot>().start(autoplay::skillFor(0.5f));
+    MainMenuView::get()->clickStartGame();
+    for (int i = 0; i < 120; ++i) launch.frame();  // the menu slides away, the serve goes up
+    MainGameView* match = MainGameView::get();
+    if (!match || !match->m_isStartGame) {
+        state.SkipWithError("the match did not start from the menu");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        launch.frame();
+        renderer->render(*launch.engine);
+        renderer->finish();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        ms.push_back(took * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["p99_ms"] = ms[static_cast<std::size_t>(0.99 * double(ms.size() - 1))];
+}
+BENCHMARK(BM_RallyFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,1 +1,1 @@
-spike_bench(menu LIBS game platform_render)
+spike_bench(menu LIBS game platform_render autoplay)

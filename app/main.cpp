@@ -8,6 +8,7 @@
 #include "autoplay/AutoplayBot.h"
 #include "autoplay/DemoMatch.h"
 #include "game/GameEntry.h"
+#include "platform/assets/Resources.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/WallClock.h"
@@ -35,10 +36,14 @@ int windowLoop(app::Runtime& runtime, const app::Options& options) {
         app::runHeadlessUntilStopped(runtime, maxFrames);
         return 0;
     }
+    bool artMade = false;
     for (long long n = 0;
          (maxFrames < 0 || n < maxFrames) && window.pumpEvents(runtime.engine()) && !runtime.quitRequested(); ++n) {
         runtime.engine().frame(window.frameDelta());
         window.present();
+        // The art is made a few milliseconds a frame from the splash on, so no later frame
+        // draws a picture or makes a sound for the first time.
+        if (!artMade) artMade = platform::Resources::warmUp(0.004);
     }
     return 0;
 }

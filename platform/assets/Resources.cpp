@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -29,6 +30,9 @@ struct State {
     // What each asked path holds, kept like the cache: a sound played every rally asks the
     // folder once, not every time.
     std::map<std::string, std::vector<ResourceKind>, std::less<>> kinds;
+    // warmUp's progress: the catalogue taken on its first call, and how far it has come.
+    std::optional<std::vector<Resources::Entry>> warmList;
+    std::size_t warmNext = 0;
 };
 
 State& state() {
@@ -230,11 +234,36 @@ void Resources::setRoot(fs::path folder) {
     s.root.reset();
     s.cache.clear();
     s.kinds.clear();
+    s.warmList.reset();
+    s.warmNext = 0;
 }
 
 void Resources::clearCache() {
-    state().cache.clear();
-    state().kinds.clear();
+    State& s = state();
+    s.cache.clear();
+    s.kinds.clear();
+    s.warmList.reset();
+    s.warmNext = 0;
+}
+
+bool Resources::warmUp(double budgetSeconds) {
+    State& s = state();
+    const auto start = std::chrono::steady_clock::now();
+    if (!s.warmList) {
+        s.warmList = catalogue();
+        s.warmNext = 0;
+    }
+    auto& list = *s.warmList;
+    while (s.warmNext < list.size()) {
+        const Entry& e = list[s.warmNext++];
+        if (e.kind == ResourceKind::Sprite) {
+            if (auto sprite = loadSprite(e.path)) sprite->texture->pixels();
+        } else if (e.kind == ResourceKind::AudioClip) {
+            if (auto clip = loadAudioClip(e.path)) clip->samples();
+        }
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds) break;
+    }
+    return s.warmNext >= list.size();
 }
 
 std::shared_ptr<Sprite> Resources::loadSprite(std::string_view path) {

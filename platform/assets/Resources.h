@@ -63,6 +63,12 @@ public:
     static void setRoot(std::filesystem::path folder);
     static void clearCache();
 
+    /// Draws the pictures and makes the sounds of the folder's recipes ahead of need, in path
+    /// order, for about `budgetSeconds` per call; true once every one is made. A window calls it
+    /// each frame from the start, so the splash's seconds pay for the art, not the frame that first
+    /// shows it. Headless runs never call it. clearCache() and setRoot() start it over.
+    static bool warmUp(double budgetSeconds);
+
     /// A relative path without ".." and not absolute.
     static bool isSafePath(std::string_view path);
 

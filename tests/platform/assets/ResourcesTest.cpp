@@ -43,6 +43,28 @@ TEST_F(ResourcesTest, MissingOrWrongTypedIsEmptyAndLogsOncePerPath) {
     EXPECT_TRUE(Resources::kindsAt("../Texture/square").empty());
 }
 
+TEST_F(ResourcesTest, WarmingUpMakesEveryPictureAndSoundAheadOfNeed) {
+    write("Texture/a.sprite.json", kSquare);
+    write("Texture/b.sprite.json", kSquare);
+    write("Audio/beep.sound.json", kBeep);
+    write("Text/notes.txt", "hello");
+    const auto a = Resources::load<Sprite>("Texture/a");
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->texture->painted());
+    // With no time to spare each call still makes one, so it always gets there.
+    int calls = 1;
+    while (!Resources::warmUp(0)) ++calls;
+    EXPECT_EQ(calls, 4);
+    EXPECT_TRUE(a->texture->painted());
+    EXPECT_TRUE(Resources::load<Sprite>("Texture/b")->texture->painted());
+    EXPECT_TRUE(Resources::load<AudioClip>("Audio/beep")->made());
+    EXPECT_TRUE(Resources::warmUp(0));  // done stays done
+    Resources::clearCache();            // a fresh cache is warmed afresh
+    EXPECT_FALSE(Resources::load<Sprite>("Texture/a")->texture->painted());
+    EXPECT_TRUE(Resources::warmUp(1));
+    EXPECT_TRUE(Resources::load<Sprite>("Texture/a")->texture->painted());
+}
+
 TEST_F(ResourcesTest, PathsLeavingTheFolderAreRefused) {
     std::ofstream(base_ / "secret.txt") << "outside";
     write("ok.txt", "inside");

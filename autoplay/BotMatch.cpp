@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/GameEntry.h"
+#include "game/career/MainMenuView.h"
 #include "game/match/MainGameView.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/DataDir.h"
@@ -27,6 +28,7 @@ MatchOutcome playBotMatch(const MatchSetup& setup) {
     {
         auto engine = std::make_unique<platform::Engine>();
         constexpr double kFrame = 1.0 / 60;
+        if (setup.fromMenu) MainMenuView::m_isFirst = true;  // a launch of its own: the menu starts afresh
         game::install(*engine);
         for (int i = 0; i < 600 && engine->scenes().activeName() != "MainGame"; ++i) engine->frame(kFrame);
         for (int i = 0; i < 5; ++i) engine->frame(kFrame);
@@ -49,7 +51,14 @@ MatchOutcome playBotMatch(const MatchSetup& setup) {
             MatchStats& stats = engine->service<MatchStats>();
             stats.onEvent = setup.trace;
             bot.onTap = setup.trace;
-            view->startGameView();
+            MainMenuView* menu = MainMenuView::get();
+            if (setup.fromMenu && setup.gameMode == 0 && menu) {
+                for (int i = 0; i < 600 && MainMenuView::m_isFirst; ++i) engine->frame(kFrame);
+                menu->clickStartGame();
+            } else {
+                if (setup.fromMenu) platform::Log::error("bot match: no menu to start the match from");
+                view->startGameView();
+            }
             const double start = engine->clock().time;
             const auto wallStart = std::chrono::steady_clock::now();
             auto over = [&] { return view->m_isEnd && (gm.m_userPoint >= 3 || gm.m_aiPoint >= 3); };

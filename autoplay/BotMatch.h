@@ -21,6 +21,10 @@ struct MatchSetup {
     int missInd = 1;          ///< the league opponent's roster entry
     double maxSeconds = 900;  ///< game time after which an unfinished match is given up
     bool timeFrames = false;  ///< measure each frame's wall time while the match plays
+    /// Start a league match as a player does, with the menu's start button once the menu takes
+    /// taps (the menu hides, the camera goes to the match); otherwise the match view is started
+    /// directly, as the seeded tables always have been.
+    bool fromMenu = false;
     std::function<void(const std::string&)> trace;  ///< told of touches, taps and rally ends
 };
 

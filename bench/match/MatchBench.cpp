@@ -1,4 +1,5 @@
-// A whole league match headless, the bot against roster entry 1: wall time of the match's frames
+// A whole league match headless, started by the menu's start button, the bot against roster entry 1,
+// 40 in one process: wall time of the match's frames
 // (from its start to 3 points, scene set-up excluded), how many times faster than real time that is,
 // and the 99th percentile of one frame's game and physics time. Then the same match as a player
 // starts it, in a process of its own: exec, the splash (in virtual time), the menu's start button,
@@ -31,6 +32,7 @@ void BM_WholeBotMatch(benchmark::State& state) {
         autoplay::MatchSetup setup;
         setup.seed = seed++;
         setup.timeFrames = true;
+        setup.fromMenu = true;  // as a player starts it
         const autoplay::MatchOutcome out = autoplay::playBotMatch(setup);
         if (!out.ended) state.SkipWithError("the match did not end");
         state.SetIterationTime(out.wallSeconds);
@@ -47,7 +49,7 @@ void BM_WholeBotMatch(benchmark::State& state) {
     state.counters["frame_max_us"] = frames.back();
     state.counters["game_s_per_match"] = game / double(state.iterations());
 }
-BENCHMARK(BM_WholeBotMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WholeBotMatch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_WholeMatchProcess(benchmark::State& state) {
     namespace fs = std::filesystem;
@@ -62,8 +64,8 @@ void BM_WholeMatchProcess(benchmark::State& state) {
     int run = 0;
     for (auto _ : state) {
         const std::string data = (dir / ("data" + std::to_string(run++))).string();
-        std::vector<std::string> args{SPIKE_GAME_EXE, "--headless", "--data-dir", data, "--seed", "1",
-                                      "--script",     script.string()};
+        std::vector<std::string> args{SPIKE_GAME_EXE, "--headless", "--data-dir", data,
+                                      "--seed",       "1",          "--script",   script.string()};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -26,14 +26,16 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::size_t
     lazy_->make = std::move(make);
 }
 
-void AudioClip::make() const {
-    std::lock_guard lock(lazy_->mutex);
-    if (lazy_->done) return;
-    samples_ = lazy_->make ? lazy_->make() : std::vector<std::int16_t>{};
-    // Exactly the frames promised, whatever the maker gave.
-    samples_.resize(frames_ * static_cast<std::size_t>(channels_), 0);
-    lazy_->make = nullptr;
-    lazy_->done = true;
+const std::vector<std::int16_t>& AudioClip::Lazy::get(std::size_t count) {
+    if (done.load(std::memory_order_acquire)) return samples;
+    std::lock_guard lock(mutex);
+    if (!done.load(std::memory_order_relaxed)) {
+        samples = make ? make() : std::vector<std::int16_t>{};
+        samples.resize(count, 0);  // exactly the frames promised, whatever the maker gave
+        make = nullptr;
+        done.store(true, std::memory_order_release);
+    }
+    return samples;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // A sound in memory: 16-bit PCM samples, interleaved when there is more than one channel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,8 +27,7 @@ public:
     int channels() const { return channels_; }
     /// Interleaved samples: frames() * channels() of them.
     const std::vector<std::int16_t>& samples() const {
-        if (lazy_) make();
-        return samples_;
+        return lazy_ ? lazy_->get(frames_ * static_cast<std::size_t>(channels_)) : samples_;
     }
     /// Whether the samples exist yet.
     bool made() const { return !lazy_ || lazy_->done; }
@@ -45,14 +45,16 @@ private:
     int sampleRate_ = 44100;
     int channels_ = 1;
     std::size_t frames_ = 0;
+    // A lazy clip's samples, shared by its copies; the sound thread and the game may ask at once.
     struct Lazy {
-        std::mutex mutex;  // the sound thread and the game may ask at once
+        std::mutex mutex;
         Maker make;
-        bool done = false;
+        std::atomic<bool> done{false};
+        std::vector<std::int16_t> samples;
+        const std::vector<std::int16_t>& get(std::size_t count);
     };
-    mutable std::vector<std::int16_t> samples_;
-    mutable std::shared_ptr<Lazy> lazy_;
-    void make() const;
+    std::vector<std::int16_t> samples_;
+    std::shared_ptr<Lazy> lazy_;
 };
 
 }  // namespace platform

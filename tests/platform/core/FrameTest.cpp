@@ -115,7 +115,8 @@ TEST(Frame, HooksAddedOrRemovedWhileTheirPhaseRuns) {
     Engine e;
     std::vector<std::string> calls;
     Engine::HookId self = 0, victim = 0;
-    e.addHook(Phase::Update, [&] { calls.push_back("late"); }, 5);
+    e.addHook(
+        Phase::Update, [&] { calls.push_back("late"); }, 5);
     self = e.addHook(Phase::Update, [&] {
         calls.push_back("once");
         e.removeHook(self);
@@ -123,7 +124,8 @@ TEST(Frame, HooksAddedOrRemovedWhileTheirPhaseRuns) {
         e.addHook(Phase::Update, [&] { calls.push_back("added"); });
     });
     victim = e.addHook(Phase::Update, [&] { calls.push_back("victim"); });
-    e.addHook(Phase::Update, [&] { calls.push_back("first"); }, -5);
+    e.addHook(
+        Phase::Update, [&] { calls.push_back("first"); }, -5);
     e.frame(kFrame);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "once", "late"}));
     calls.clear();

@@ -7,6 +7,7 @@
 
 #include "game/GameEntry.h"
 #include "game/career/MainMenuView.h"
+#include "game/economy/DailyReward.h"
 #include "game/match/MainGameView.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/DataDir.h"
@@ -54,6 +55,16 @@ MatchOutcome playBotMatch(const MatchSetup& setup) {
             MainMenuView* menu = MainMenuView::get();
             if (setup.fromMenu && setup.gameMode == 0 && menu) {
                 for (int i = 0; i < 600 && MainMenuView::m_isFirst; ++i) engine->frame(kFrame);
+                // A fresh data folder is offered the day's reward first; the player leaves it for later.
+                for (int i = 0; i < 60; ++i) {
+                    DailyReward* reward = DailyReward::Instance();
+                    if (reward && reward->gameObject().activeInHierarchy()) {
+                        reward->clickBack();
+                        break;
+                    }
+                    engine->frame(kFrame);
+                }
+                for (int i = 0; i < 30; ++i) engine->frame(kFrame);
                 menu->clickStartGame();
             } else {
                 if (setup.fromMenu) platform::Log::error("bot match: no menu to start the match from");

@@ -56,9 +56,11 @@ void BM_WholeMatchProcess(benchmark::State& state) {
     const fs::path dir = fs::temp_directory_path() / ("spike-bench-process-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "match.txt";
-    // What a player does: wait for the menu, press its start button, play to the end, leave.
-    std::ofstream(script) << "until scene MainGame 5\nframes 30\nautoplay on average\n"
-                             "press MainMenuView.clickStartGame\nuntil match_over 900\nquit\n";
+    // What a player does: wait for the menu, leave the day's reward for later, press the start
+    // button, play to the end, leave.
+    std::ofstream(script) << "until scene MainGame 5\nuntil shown DailyReward 1\npress DailyReward.clickBack\n"
+                             "frames 30\nautoplay on average\npress MainMenuView.clickStartGame\n"
+                             "until match_over 900\nquit\n";
     const std::string assets = "SPIKE_RALLY_ASSETS=" SPIKE_SOURCE_DIR "/assets";
     long peakKb = 0;
     int run = 0;

@@ -149,7 +149,9 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
 
     if (c.registerAutomation) c.registerAutomation();
     const std::uint64_t firstGameLine = platform::Log::nextSeq();  // a script checks the whole run's log
-    Runtime runtime(c.game);
+    // On the heap: a window whose frames go on after this returns keeps using it.
+    auto running = std::make_unique<Runtime>(c.game);
+    Runtime& runtime = *running;
     for (auto& hook : c.restartHooks) runtime.addRestartHook(hook);
     runtime.start();
 
@@ -162,6 +164,11 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
         status = console.run(*script);
     } else if (windowed) {
         status = c.windowLoop(runtime, o);
+        if (status == kFramesGoOn) {
+            // The page calls the frames from now on: the game, its log and its lock stay.
+            (void)running.release();
+            return 0;
+        }
     } else if (c.headlessLoop) {
         StopSignals signals;
         status = c.headlessLoop(runtime, [] { return StopSignals::received(); });

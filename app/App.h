@@ -19,7 +19,8 @@ struct Collaborators {
     /// Once before the first engine: registering console commands and dumps of process-wide services.
     std::function<void()> registerAutomation;
     /// Set when the build has a window: runs real-time frames until the window closes and
-    /// answers the exit status.
+    /// answers the exit status, or kFramesGoOn when they go on after it returns (the browser's
+    /// page runs them); the run then keeps its engine for the rest of the page's life.
     std::function<int(Runtime&, const Options&)> windowLoop;
     /// Whether a window could be shown here (a display is reachable); unset means yes.
     std::function<bool()> displayAvailable;
@@ -30,6 +31,9 @@ struct Collaborators {
     /// Help lines for flags main() takes itself before the command line is parsed.
     std::string extraUsage;
 };
+
+/// windowLoop's answer when its frames go on after it returns.
+constexpr int kFramesGoOn = -1;
 
 /// Runs the program for `args` (without the program name) and answers its exit status:
 /// 0 success, 1 a failed script or start-up, 2 a bad command line, 3 another copy of the game is

@@ -21,7 +21,8 @@
 namespace {
 
 /// Real-time frames in the window until the player closes it or the game quits; when the
-/// window cannot open the game runs headless and says why.
+/// window cannot open the game runs headless and says why (not in the browser, where a loop of
+/// its own would hang the page).
 int windowLoop(app::Runtime& runtime, const app::Options& options) {
     long long maxFrames = options.frames ? *options.frames : -1;
     platform::WindowOptions wo;
@@ -30,22 +31,32 @@ int windowLoop(app::Runtime& runtime, const app::Options& options) {
         wo.height = size->height;
     }
     wo.fullscreen = options.fullscreen;
-    platform::Window window;
-    if (!window.open(wo)) {
-        platform::Log::warning("the window did not open (" + window.lastError() + "); running headless");
+    // Shared with the frame function, which may outlive this call (the browser's page loop).
+    auto window = std::make_shared<platform::Window>();
+    if (!window->open(wo)) {
+        if (!platform::Window::canRunHeadless()) {
+            platform::Log::error("the window did not open (" + window->lastError() + ")");
+            return 1;
+        }
+        platform::Log::warning("the window did not open (" + window->lastError() + "); running headless");
         app::runHeadlessUntilStopped(runtime, maxFrames);
         return 0;
     }
-    bool artMade = false;
-    for (long long n = 0;
-         (maxFrames < 0 || n < maxFrames) && window.pumpEvents(runtime.engine()) && !runtime.quitRequested(); ++n) {
-        runtime.engine().frame(window.frameDelta());
-        window.present();
+    auto frames = std::make_shared<long long>(0);
+    auto artMade = std::make_shared<bool>(false);
+    const bool ended = window->run([window, frames, artMade, maxFrames, &runtime] {
+        if ((maxFrames >= 0 && *frames >= maxFrames) || !window->pumpEvents(runtime.engine()) ||
+            runtime.quitRequested())
+            return false;
+        runtime.engine().frame(window->frameDelta());
+        window->present();
+        ++*frames;
         // The art is made a few milliseconds a frame from the splash on, so no later frame
         // draws a picture or makes a sound for the first time.
-        if (!artMade) artMade = platform::Resources::warmUp(0.004);
-    }
-    return 0;
+        if (!*artMade) *artMade = platform::Resources::warmUp(0.004);
+        return true;
+    });
+    return ended ? 0 : app::kFramesGoOn;
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ endif()
 # Where the resource folder lives in the source tree; the build tree and installs find it
 # next to the binary or through SPIKE_RALLY_ASSETS.
 set(SPIKE_ASSETS_DIR ${CMAKE_SOURCE_DIR}/assets)
+# The browser build packs them into its .data file at /assets (app/CMakeLists.txt).
+set(SPIKE_ASSETS_RUNTIME_DIR ${SPIKE_ASSETS_DIR})
+if(EMSCRIPTEN)
+  set(SPIKE_ASSETS_RUNTIME_DIR /assets)
+endif()
 
 # Each library's headers are staged in the build tree, one link per header at its path from the
 # repository root: build/include/<target>/platform/core/Engine.h. A target's include path is the

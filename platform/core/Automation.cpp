@@ -1,6 +1,7 @@
 #include "platform/core/Automation.h"
 
 #include <map>
+#include <sstream>
 
 #include "platform/core/Engine.h"
 
@@ -114,3 +115,56 @@ Exposed* Automation::findInstance(std::string_view className, std::string& error
 std::vector<std::string> Automation::usage() { return reg().usage; }
 
 }  // namespace platform
+
+#ifdef __EMSCRIPTEN__
+// The page's view of the console, for the browser tests (tests/web/), which have no stdin to
+// script: Module.ccall("spike_dump", "string", ["string"], ["stored"]) answers a JSON array of the
+// dump's sections, and spike_command("press MainMenuView.clickStartGame") runs one command and
+// answers {"ok","output","error"}. Reading and pressing only what the console can.
+namespace {
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) < 0x20) {
+            out += ' ';
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+}  // namespace
+
+extern "C" {
+__attribute__((used, visibility("default"))) const char* spike_dump(const char* name) {
+    static std::string answer;
+    answer = "[";
+    for (const auto& section : platform::Automation::dumpSections(name ? name : "")) {
+        if (answer.size() > 1) answer += ",";
+        try {
+            answer += section();
+        } catch (...) {
+            answer += "null";
+        }
+    }
+    answer += "]";
+    return answer.c_str();
+}
+
+__attribute__((used, visibility("default"))) const char* spike_command(const char* line) {
+    static std::string answer;
+    std::istringstream words(line ? line : "");
+    std::string name, word;
+    words >> name;
+    platform::Automation::Args args;
+    while (words >> word) args.push_back(word);
+    const platform::Automation::Command* command = platform::Automation::command(name);
+    platform::Automation::Result r = command ? (*command)(args)
+                                             : platform::Automation::Result::fail("no command '" + name + "'");
+    answer = "{\"ok\":" + std::string(r.ok ? "true" : "false") + ",\"output\":" + jsonString(r.output) +
+             ",\"error\":" + jsonString(r.error) + "}";
+    return answer.c_str();
+}
+}
+#endif

@@ -6,6 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -25,6 +29,15 @@ int& lockFd() {
     return fd;
 }
 }  // namespace
+
+void keepDataDir() {
+#ifdef __EMSCRIPTEN__
+    // The page's script (web/pre.js) mounts the folder and copies it out, one copy at a time.
+    EM_ASM({
+        if (Module["spikeKeepData"]) Module["spikeKeepData"]();
+    });
+#endif
+}
 
 std::filesystem::path userHomeFolder() {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);

@@ -25,6 +25,11 @@ bool setDataDir(const std::filesystem::path& dir);
 /// The process's data folder; empty until set.
 const std::filesystem::path& dataDir();
 
+/// Makes what the data folder holds now outlast the process: nothing to do natively (each write
+/// is on disk when it returns); in the browser, where the folder lives in memory, it starts a copy
+/// to the browser's own storage (IndexedDB, by the page's script), and returns at once.
+void keepDataDir();
+
 /// The lock that lets one copy of the game at a time use a data folder.
 class DataDirLock {
 public:

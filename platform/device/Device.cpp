@@ -25,6 +25,18 @@
 
 extern char** environ;
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+// A new tab with no hold on the game's page; 0 when the browser refused (a pop-up blocker).
+EM_JS(int, openInNewTab, (const char* url), {
+    const tab = window.open(UTF8ToString(url), "_blank");
+    if (!tab) return 0;
+    tab.opener = null;
+    return 1;
+});
+#endif
+
 namespace platform {
 namespace {
 
@@ -48,11 +60,16 @@ bool isHexId(std::string_view s) {
 std::string newId() {
     std::array<unsigned char, 16> bytes{};
     std::size_t got = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser's crypto.getRandomValues.
+    if (getentropy(bytes.data(), bytes.size()) == 0) got = bytes.size();
+#else
     while (got < bytes.size()) {
         ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
+#endif
     if (got < bytes.size()) {
         std::random_device rd;
         for (auto& b : bytes) b = static_cast<unsigned char>(rd());
@@ -239,6 +256,15 @@ bool Device::openUrl(std::string_view url) {
         std::lock_guard lock(stateMutex());
         lastUrl() = text;
     };
+#ifdef __EMSCRIPTEN__
+    if (!openInNewTab(text.c_str())) {
+        Log::warning("open URL: the browser did not open a tab (a pop-up blocker?): " + text);
+        return false;
+    }
+    Log::info("open URL in a new tab: " + text);
+    remember();
+    return true;
+#else
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!(x && *x) && !(wayland && *wayland)) {
@@ -263,6 +289,7 @@ bool Device::openUrl(std::string_view url) {
         }
     }).detach();
     return true;
+#endif
 }
 
 std::string Device::lastOpenedUrl() {

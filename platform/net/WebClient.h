@@ -1,4 +1,5 @@
-// The engine's web client: one libcurl multi handle that carries every request in flight. It is
+// The engine's web client: one libcurl multi handle that carries every request in flight (in the
+// browser build, the browser's fetch carries them: WebClientFetch.cpp). It is
 // an engine service (made on first use), advanced once per frame from its Update hook on the main
 // thread: each frame it lets libcurl do what the sockets allow without waiting, then hands out
 // the requests that ended, in the order they ended. Nothing here waits on the network except
@@ -85,7 +86,7 @@ public:
     /// `net` command made, with its reply text (or null), "started": N}.
     std::string dumpJson() const;
 
-    struct Transfer;  // one request libcurl is carrying (WebClient.cpp)
+    struct Transfer;  // one request in flight (WebTransfer.h)
 
 private:
     using SteadyTime = std::chrono::steady_clock::time_point;
@@ -95,7 +96,12 @@ private:
         SteadyTime startedAt;
         bool showBody;
     };
+    /// The back end's part of send: hands the request to libcurl or the browser; the reason when
+    /// it could not.
+    std::string startTransfer(Transfer& t, Method method, const std::string& body);
     void finishTransfer(Transfer& t, int curlCode);
+    /// Hands out the requests that ended: `dump net` first, then their callbacks.
+    void handOutEnded();
     void endLater(std::shared_ptr<detail::RequestState> state, WebResult result, DoneCallback onDone,
                   SteadyTime startedAt, bool showBody);
 

@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#else
 #include <curl/curl.h>
+#endif
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -82,45 +88,77 @@ bool isLoopbackHost(std::string_view hostIn) {
     return false;
 }
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser's own address parser, which its fetch uses: "scheme\nhost", or null when the text
+// is no absolute address.
+EM_JS(char*, browserAddressParts, (const char* url), {
+    try {
+        const u = new URL(UTF8ToString(url));
+        return allocateUTF8(u.protocol.slice(0, -1) + "\n" + u.hostname);
+    } catch (e) {
+        return 0;
+    }
+});
+#endif
+
+/// The scheme and host of an address, read by the same parser that fetches it (libcurl's, or the
+/// browser's); false, with the reason, when it is no web address.
+bool splitAddress(const std::string& text, std::string& scheme, std::string& host, std::string* why) {
+    auto refuse = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+#ifdef __EMSCRIPTEN__
+    char* parts = browserAddressParts(text.c_str());
+    if (!parts) return refuse("not a web address");
+    const std::string both(parts);
+    std::free(parts);
+    const auto cut = both.find('\n');
+    scheme = both.substr(0, cut);
+    host = cut == std::string::npos ? std::string() : both.substr(cut + 1);
+    return true;
+#else
+    CURLU* u = curl_url();
+    if (!u) return refuse("out of memory");
+    char* s = nullptr;
+    char* h = nullptr;
+    bool ok = true;
+    if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+        ok = refuse("not a web address");
+    } else if (curl_url_get(u, CURLUPART_SCHEME, &s, 0) != CURLUE_OK ||
+               curl_url_get(u, CURLUPART_HOST, &h, 0) != CURLUE_OK || !h || !*h) {
+        ok = refuse("the address has no host");
+    } else {
+        scheme = s;
+        host = h;
+    }
+    curl_free(s);
+    curl_free(h);
+    curl_url_cleanup(u);
+    return ok;
+#endif
+}
+
+}  // namespace
+
 bool isAllowedAddress(std::string_view url, std::string* why) {
     auto refuse = [&](std::string reason) {
         if (why) *why = std::move(reason);
         return false;
     };
-    // The same parser libcurl uses for the request itself, so what is checked is what is fetched.
-    CURLU* u = curl_url();
-    if (!u) return refuse("out of memory");
     std::string text(url);
-    char* scheme = nullptr;
-    char* host = nullptr;
-    bool ok = false;
-    std::string reason;
-    if (text.find_first_of(std::string_view("\0\r\n\t ", 5)) != std::string::npos) {
-        reason = "the address holds spaces or control characters";
-    } else if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-        reason = "not a web address";
-    } else if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-               curl_url_get(u, CURLUPART_HOST, &host, 0) != CURLUE_OK || !host || !*host) {
-        reason = "the address has no host";
-    } else {
-        std::string s = lower(scheme);
-        if (s == "https") {
-            ok = true;
-        } else if (s == "http") {
-            ok = isLoopbackHost(host);
-            if (!ok)
-                reason =
-                    "plain http is only allowed to this machine (127.0.0.1, ::1, localhost); use "
-                    "https";
-        } else {
-            reason = "only http and https addresses are fetched";
-        }
-    }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(u);
-    if (!ok) return refuse(reason);
-    return true;
+    if (text.find_first_of(std::string_view("\0\r\n\t ", 5)) != std::string::npos)
+        return refuse("the address holds spaces or control characters");
+    std::string scheme, host;
+    if (!splitAddress(text, scheme, host, why)) return false;
+    if (host.empty()) return refuse("the address has no host");
+    const std::string s = lower(scheme);
+    if (s == "https") return true;
+    if (s != "http") return refuse("only http and https addresses are fetched");
+    if (isLoopbackHost(host)) return true;
+    return refuse("plain http is only allowed to this machine (127.0.0.1, ::1, localhost); use https");
 }
 
 std::string repairUtf8(std::string_view bytes) {

@@ -1,6 +1,6 @@
 #include "platform/render/GlRenderer.h"
 
-#include <GL/glcorearb.h>
+#include "platform/render/Gl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -620,8 +620,11 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     s.sweepTextures();
+#ifndef __EMSCRIPTEN__
+    // Not in the browser: there glGetError waits for the GPU process to finish the whole frame.
     if (const GLenum err = glGetError(); err != GL_NO_ERROR)
         Log::once(LogLevel::Warning, "gl-draw-error", "renderer: GL error " + std::to_string(err) + " while drawing");
+#endif
 }
 
 void GlRenderer::finish() {

@@ -1,11 +1,13 @@
 // The null and offscreen renderers.
+#ifndef __EMSCRIPTEN__
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/glcorearb.h>
+#endif
 
 #include <cstring>
 
 #include "platform/core/Log.h"
+#include "platform/render/Gl.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Renderer.h"
 
@@ -28,6 +30,7 @@ public:
     int height() const override { return 0; }
 };
 
+#ifndef __EMSCRIPTEN__
 const char* eglErrorName(EGLint e) {
     switch (e) {
         case EGL_NOT_INITIALIZED: return "EGL_NOT_INITIALIZED";
@@ -158,17 +161,27 @@ private:
     GlRenderer gl_;
 };
 
+#endif  // !__EMSCRIPTEN__
+
 }  // namespace
 
 std::unique_ptr<Renderer> makeNullRenderer() { return std::make_unique<NullRenderer>(); }
 
 std::unique_ptr<Renderer> makeOffscreenRenderer(int width, int height, std::string& error, OffscreenApi api) {
+#ifdef __EMSCRIPTEN__
+    // A page has one drawing surface, its canvas: pictures are read back from the window's frame.
+    (void)width, (void)height, (void)api;
+    error = "the browser build draws only into its canvas";
+    Log::warning("renderer: offscreen path unavailable: " + error);
+    return nullptr;
+#else
     auto r = std::make_unique<OffscreenRenderer>();
     if (!r->open(width, height, api == OffscreenApi::Gles3, error)) {
         Log::warning("renderer: offscreen path unavailable: " + error);
         return nullptr;
     }
     return r;
+#endif
 }
 
 }  // namespace platform

@@ -314,14 +314,23 @@ Store::OpenResult Store::tryOpen(const std::filesystem::path& path, std::string&
     // Write-ahead log: a commit is one append and one fsync of the log (synchronous=FULL), about
     // half the syncs of the rollback journal, and a kill mid-write leaves an uncommitted tail that
     // the next open ignores. The database is only ever used by this process, on a local disk.
+    // In the browser the folder is in memory and copied out whole after each commit (keepDataDir),
+    // so every copy holds committed data only: the journal stays in memory, with no files of its
+    // own in the copy.
+#ifdef __EMSCRIPTEN__
+    constexpr const char* kJournalMode = "memory";
+#else
+    constexpr const char* kJournalMode = "wal";
+#endif
     if (!memory) {
         sqlite3_stmt* mode = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA journal_mode=WAL", -1, &mode, nullptr);
+        rc = sqlite3_prepare_v2(db_, strCat("PRAGMA journal_mode=", kJournalMode).c_str(), -1, &mode, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(mode);
         std::string got = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)) : "";
         sqlite3_finalize(mode);
         if (rc != SQLITE_ROW) return fail(sqlite3_errcode(db_));
-        if (got != "wal") Log::warning("store: write-ahead log not available, using journal mode " + got);
+        if (got != kJournalMode)
+            Log::warning(strCat("store: journal mode ", kJournalMode, " not available, using ", got));
     }
     rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -488,6 +497,7 @@ bool Store::write(const char* what, std::string_view key, Apply apply) {
         } else if (apply()) {
             lastError_.clear();
             failing_ = false;
+            keepDataDir();
             return true;
         } else {
             why = errorText(db_);
@@ -497,7 +507,10 @@ bool Store::write(const char* what, std::string_view key, Apply apply) {
             lastError_ = why;
             return false;
         }
-        if (writeBack()) return true;  // the folder was made again, or the disk had room after all
+        if (writeBack()) {  // the folder was made again, or the disk had room after all
+            keepDataDir();
+            return true;
+        }
         refused(what, key, why);
         return false;
     }
@@ -506,7 +519,10 @@ bool Store::write(const char* what, std::string_view key, Apply apply) {
         return false;
     }
     if (!waiting_) return true;  // a store that lives in memory by design
-    if (writeBack()) return true;
+    if (writeBack()) {
+        keepDataDir();
+        return true;
+    }
     refused(what, key, lastError_);
     return false;
 }

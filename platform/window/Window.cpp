@@ -2,10 +2,18 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
+#include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlRenderer.h"
@@ -31,7 +39,53 @@ std::optional<WindowSize> parseWindowSize(std::string_view text) {
     return WindowSize{*w, *h};
 }
 
+WindowSize canvasPixels(double pageWidth, double pageHeight, double devicePixelRatio) {
+    const double ratio = devicePixelRatio > 0 ? std::min(devicePixelRatio, Window::kMaxPixelRatio) : 1.0;
+    auto pixels = [ratio](double size) { return static_cast<int>(std::clamp(std::lround(size * ratio), 1L, 16384L)); };
+    return {pixels(pageWidth), pixels(pageHeight)};
+}
+
 namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kCanvas = "#canvas";
+
+/// The canvas's backing store in pixels (what WebGL draws into).
+WindowSize canvasBackingSize() {
+    WindowSize s;
+    emscripten_get_canvas_element_size(kCanvas, &s.width, &s.height);
+    return s;
+}
+
+/// The canvas's backing store at its size on the page times the capped pixel ratio. SDL sets it to
+/// the page size on every resize; this puts the pixel ratio back before the frame is drawn.
+void fitCanvasToPage() {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    const WindowSize want = canvasPixels(w, h, emscripten_get_device_pixel_ratio());
+    const WindowSize have = canvasBackingSize();
+    if (have.width != want.width || have.height != want.height)
+        emscripten_set_canvas_element_size(kCanvas, want.width, want.height);
+}
+#endif
+
+// WebGL can take the context away (a phone short of memory, a GPU reset) and give it back later.
+struct GlContextState {
+    bool lost = false;      // nothing drawn shows until it is back
+    bool restored = false;  // it is back: the renderer makes its GL objects again
+};
+
+#ifdef __EMSCRIPTEN__
+EM_BOOL onContextLost(int, const void*, void* state) {
+    static_cast<GlContextState*>(state)->lost = true;
+    Log::warning("window: the WebGL context was lost; waiting for the browser to restore it");
+    return EM_TRUE;  // tells the browser the page will restore it
+}
+EM_BOOL onContextRestored(int, const void*, void* state) {
+    static_cast<GlContextState*>(state)->restored = true;
+    return EM_TRUE;
+}
+#endif
 
 // SDL's video subsystem, shared by the display probe and the window.
 bool initVideo(std::string& error) {
@@ -69,15 +123,16 @@ public:
         makeCurrent();
         gl.finish();
     }
-    int width() const override {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return w;
-    }
-    int height() const override {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return h;
+    int width() const override { return drawable().width; }
+    int height() const override { return drawable().height; }
+    WindowSize drawable() const {
+#ifdef __EMSCRIPTEN__
+        return canvasBackingSize();  // SDL only knows the page size times its own pixel ratio
+#else
+        WindowSize s;
+        SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
+        return s;
+#endif
     }
     void makeCurrent() {
         if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
@@ -95,12 +150,16 @@ struct Window::Impl {
     std::unique_ptr<WindowRenderer> renderer;
     WindowInput input;
     Engine* engine = nullptr;  // whose render world presents through us
+    GlContextState glState;
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
 Window::~Window() { close(); }
 
 bool Window::displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     // Without these SDL can only offer virtual drivers; skip the probe.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     const bool wasInit = SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -109,6 +168,14 @@ bool Window::displayAvailable() {
     const bool ok = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
     if (!wasInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
+}
+
+bool Window::canRunHeadless() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool Window::isOpen() const { return impl_->window != nullptr; }
@@ -123,12 +190,20 @@ bool Window::open(const WindowOptions& options) {
         return false;
     };
     if (!initVideo(error_)) return fail("no video: " + error_);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2. The pixel ratio is ours to cap (fitCanvasToPage), so SDL is not told to use it.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = options.width > 0 ? options.width : 1280;
@@ -138,8 +213,16 @@ bool Window::open(const WindowOptions& options) {
     if (!impl_->window) return fail(std::string("cannot open the window: ") + SDL_GetError());
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+    // The page's animation frames pace the game; nothing here may wait.
+    pacer_.setVsync(true);
+    fitCanvasToPage();
+    emscripten_set_webglcontextlost_callback(kCanvas, &impl_->glState, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, &impl_->glState, EM_FALSE, onContextRestored);
+#else
     pacer_.setVsync(options.vsync && SDL_GL_SetSwapInterval(1) == 0);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+#endif
     impl_->renderer = std::make_unique<WindowRenderer>(impl_->window, impl_->context);
     std::string glError;
     if (!impl_->renderer->gl.init(glError)) return fail("renderer: " + glError);
@@ -180,11 +263,7 @@ WindowSize Window::size() const {
     return s;
 }
 
-WindowSize Window::drawableSize() const {
-    WindowSize s;
-    if (impl_->window) SDL_GL_GetDrawableSize(impl_->window, &s.width, &s.height);
-    return s;
-}
+WindowSize Window::drawableSize() const { return impl_->renderer ? impl_->renderer->drawable() : WindowSize{}; }
 
 bool Window::pumpEvents(Engine& engine) {
     if (!isOpen()) return false;
@@ -193,6 +272,16 @@ bool Window::pumpEvents(Engine& engine) {
         engine.service<RenderWorld>().setPresenter(impl_->renderer.get());
         impl_->engine = &engine;
     }
+#ifdef __EMSCRIPTEN__
+    fitCanvasToPage();
+    if (impl_->glState.restored) {
+        impl_->glState = {};
+        impl_->renderer->gl.release();  // names of the lost context; the browser forgot them
+        std::string error;
+        if (impl_->renderer->gl.init(error)) Log::info("window: the WebGL context is back");
+        else Log::error("window: the WebGL context came back but the renderer cannot start: " + error);
+    }
+#endif
     Input& input = engine.service<Input>();
     WindowInput& map = impl_->input;
     map.setWindowSize(size());
@@ -233,9 +322,95 @@ bool Window::pumpEvents(Engine& engine) {
 
 void Window::present() {
     if (!isOpen()) return;
+#ifdef __EMSCRIPTEN__
+    return;  // the browser shows the canvas when the animation frame ends
+#endif
     SDL_GL_SwapWindow(impl_->window);
     const Engine* engine = Engine::tryCurrent();
     pacer_.afterSwap(engine ? engine->targetFrameRate() : 60);
+}
+
+namespace {
+
+/// The window's recent frames as the player gets them: when each began and the processor time the
+/// game took for it (input, update, physics, drawing calls), for `dump frame_times`.
+class FrameTimes {
+public:
+    static FrameTimes& shared() {
+        static FrameTimes times;
+        return times;
+    }
+    /// Runs one frame, timed.
+    bool run(const std::function<bool()>& frame) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool more = frame();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        frames_.push_back({start, ms});
+        while (frames_.size() > kKept) frames_.pop_front();
+        ++count_;
+        return more;
+    }
+    /// {"count": frames run, "fps": over the kept frames, "cpuMs": {"median", "p90"}}.
+    std::string dumpJson() const {
+        std::vector<double> ms;
+        for (const Frame& f : frames_) ms.push_back(f.cpuMs);
+        std::sort(ms.begin(), ms.end());
+        auto at = [&ms](double q) { return ms.empty() ? 0.0 : ms[static_cast<std::size_t>(q * (ms.size() - 1))]; };
+        double fps = 0;
+        if (frames_.size() > 1) {
+            const double span = std::chrono::duration<double>(frames_.back().start - frames_.front().start).count();
+            if (span > 0) fps = static_cast<double>(frames_.size() - 1) / span;
+        }
+        return strCat(R"({"frameTimes":{"count":)", count_, R"(,"fps":)", fps, R"(,"cpuMs":{"median":)", at(0.5),
+                      R"(,"p90":)", at(0.9), "}}}");
+    }
+    /// Forgets the kept frames (a measurement starts afresh).
+    void clear() { frames_.clear(); }
+
+private:
+    static constexpr std::size_t kKept = 240;  // four seconds at 60
+    struct Frame {
+        std::chrono::steady_clock::time_point start;
+        double cpuMs;
+    };
+    std::deque<Frame> frames_;
+    long long count_ = 0;
+};
+
+void registerFrameTimes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    Automation::addDumpSection("frame_times", [] { return FrameTimes::shared().dumpJson(); });
+    Automation::addCommand("frame_times_reset", "frame_times_reset   forget the window's kept frame times",
+                           [](const Automation::Args&) {
+                               FrameTimes::shared().clear();
+                               return Automation::Result{};
+                           });
+}
+
+#ifdef __EMSCRIPTEN__
+void runOneFrame(void* frame) {
+    if (!FrameTimes::shared().run(*static_cast<std::function<bool()>*>(frame))) emscripten_cancel_main_loop();
+}
+#endif
+
+}  // namespace
+
+bool Window::run(std::function<bool()> frame) {
+    registerFrameTimes();
+#ifdef __EMSCRIPTEN__
+    // Kept for the page's whole life. No simulated infinite loop: its unwinding would free the
+    // callers' stack under objects they still hold.
+    static std::function<bool()> pageFrame;
+    pageFrame = std::move(frame);
+    emscripten_set_main_loop_arg(runOneFrame, &pageFrame, 0, EM_FALSE);
+    return false;
+#else
+    while (FrameTimes::shared().run(frame)) {
+    }
+    return true;
+#endif
 }
 
 double Window::frameDelta() { return pacer_.frameDelta(); }

@@ -5,12 +5,19 @@
 // The app's loop, in short:
 //   platform::Window window;
 //   if (platform::Window::displayAvailable() && window.open(options))
-//       while (window.pumpEvents(engine) && !engine.quitRequested()) {
+//       window.run([&] {   // in the browser: capture what outlives the caller, see run
+//           if (!window.pumpEvents(engine) || engine.quitRequested()) return false;
 //           engine.frame(window.frameDelta());   // draws in the Render phase
 //           window.present();
-//       }
+//           return true;
+//       });
+//
+// In the browser the window is the page's canvas: frames come from the page's animation callback
+// (run never returns there), the canvas backing store follows the canvas's size on the page at a
+// capped pixel ratio, and a lost WebGL context is made again.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +50,10 @@ struct WindowSize {
 /// 1..16384.
 std::optional<WindowSize> parseWindowSize(std::string_view text);
 
+/// The canvas's backing store for its size on the page: page pixels times the device-pixel ratio,
+/// the ratio capped at Window::kMaxPixelRatio (the browser build).
+WindowSize canvasPixels(double pageWidth, double pageHeight, double devicePixelRatio);
+
 /// An SDL key code (SDL_Keycode) as the game's key; Key::Unknown for keys the game has no name for.
 Key keyFromSdl(int sdlKeycode);
 
@@ -53,8 +64,15 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    /// True when a real display can be reached (not SDL's offscreen or dummy drivers).
+    /// True when a real display can be reached (not SDL's offscreen or dummy drivers); always in
+    /// the browser.
     static bool displayAvailable();
+    /// False in the browser: frames come from the page, and a loop that never yields to it would
+    /// hang the tab, so there is no headless run to fall back on.
+    static bool canRunHeadless();
+    /// The most device pixels per page pixel the browser build draws: a phone's 3 would triple
+    /// the pixels a frame fills for a sharpness nobody sees at arm's length.
+    static constexpr double kMaxPixelRatio = 2.0;
 
     /// Opens the window with its GL context and makes it the current engine's presenter. false
     /// (with the reason in the log and in lastError()) when it cannot.
@@ -69,6 +87,11 @@ public:
     /// Shows the drawn frame, then waits out the rest of the frame at the engine's target rate
     /// when vsync is not doing so.
     void present();
+    /// Calls `frame` once per shown frame until it answers false, and answers true. Natively a
+    /// plain loop (present paces it). In the browser it answers false at once: the page calls
+    /// `frame` once per animation frame from then on, so what `frame` uses must outlive the
+    /// caller (keep it on the heap; the caller's stack is gone by the first frame).
+    bool run(std::function<bool()> frame);
     /// Seconds since the previous call (the first call answers one 60th), capped at a quarter second.
     double frameDelta();
 

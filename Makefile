@@ -1,7 +1,8 @@
 # Front door. `make play` and `make test` install what is missing, build and run.
 # Knobs: BUILD_DIR, BUILD_TYPE (Release), SANITIZE=address,undefined, WERROR=1, JOBS, ARGS (for play),
 # ONLINE=1 (play against a backend of its own), PORT (for server, default 8080), TESTS=regex (ctest -R filter),
-# TOOLCHAIN=clang (clang 14 with libc++, in build-clang/), WEB_BUILD_DIR (build-web, for web-smoke),
+# TOOLCHAIN=clang (clang 14 with libc++, in build-clang/), WEB_BUILD_DIR (build-web, for the web
+# targets), WEB_PORT (for play-web, default 8000),
 # FUZZ_SECONDS (how long `make fuzz` runs each fuzz target, default 20).
 
 BUILD_TYPE ?= Release
@@ -25,10 +26,12 @@ SERVER     := $(BUILD_DIR)/server/spike-rally-server
 ONLINE     ?= 0
 PORT       ?= 8080
 WEB_BUILD_DIR ?= build-web
+WEB_PORT   ?= 8000
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: all deps configure build play server test bench soak fuzz screenshots format format-check clean web-smoke
+.PHONY: all deps configure build play server test bench soak fuzz screenshots format format-check clean web-smoke \
+	web web-configure play-web test-web
 
 all: build
 
@@ -84,16 +87,34 @@ screenshots: build
 		rm -rf $$data; echo "docs/screens/$$name.png"; \
 	done
 
-# The browser build so far: Debian's emscripten, SDL2, Bullet and SQLite built from Debian's sources
-# once (tools/web-deps, into .cache/web-deps/), the engine's core libraries in WebAssembly, and a
-# smoke program (tests/web/smoke) run by node. Not part of `make test`.
-web-smoke:
+# The browser build: Debian's emscripten, SDL2, Bullet and SQLite built from Debian's sources once
+# (tools/web-deps, into .cache/web-deps/), the game linked into one static folder,
+# $(WEB_BUILD_DIR)/web/ (index.html, .js, .wasm, .data, manifest, service worker), which any web
+# server can serve. None of it is part of `make test`.
+web-configure:
 	@./tools/install-deps web
 	@JOBS=$(JOBS) ./tools/web-deps
 	@cmake -S . -B $(WEB_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/emscripten.cmake \
 		-DSPIKE_WERROR=$(if $(filter 1,$(WERROR)),ON,OFF) >/dev/null
-	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+web: web-configure
+	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target spike-rally web-shell
+	@echo "web: the game is in $(WEB_BUILD_DIR)/web/ (make play-web serves it)"
+
+# Serves the folder on this machine only and prints the address to open.
+play-web: web
+	@node tests/web/serve.js $(WEB_BUILD_DIR)/web $(WEB_PORT)
+
+# The web game in Debian's headless Chromium (tests/web/browser-test.js); its screenshots land in
+# $(WEB_BUILD_DIR)/.
+test-web: web
+	@./tools/install-deps web-test
+	@node tests/web/browser-test.js $(WEB_BUILD_DIR)/web $(WEB_BUILD_DIR)
+
+# The engine's core libraries in WebAssembly, run by node (tests/web/smoke).
+web-smoke: web-configure
+	@cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target web_smoke
 	@node $(WEB_BUILD_DIR)/tests/web/smoke/web_smoke.js
 
 # The layout is .clang-format's, by the one clang-format it was written with.

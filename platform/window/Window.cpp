@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <vector>
 
 #include "platform/core/Automation.h"
 #include "platform/core/Engine.h"

@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/Letterbox.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowInput.h"
 #include "tests/platform/window/ManualClock.h"
@@ -282,3 +283,50 @@ TEST(WindowDisplay, NoDisplayWithoutAServerAndOpenFailsCleanly) {
 }
 
 }  // namespace
+
+// The browser build on phones: the page size and the device-pixel ratio give the canvas's pixels
+// (the ratio capped), the picture is letterboxed in those pixels, and a touch, which the page
+// reports in page pixels, lands on the same spot of the picture as it is drawn.
+TEST(PhoneCanvas, DrawsAtACappedRatioAndTouchesLandWhereTheyAreDrawn) {
+    struct Case {
+        double pageW, pageH, ratio;
+        int canvasW, canvasH;
+        bool barsAtSides;
+    };
+    const Case cases[] = {
+        {844, 390, 3, 1688, 780, true},       // a phone held sideways: ratio 3 drawn at 2
+        {390, 844, 3, 780, 1688, false},      // the same phone upright: bars above and below
+        {667, 375, 2, 1334, 750, true},       // a small phone at its own ratio
+        {412, 915, 2.625, 824, 1830, false},  // an odd ratio, capped
+        {1280, 720, 1, 1280, 720, true},      // a desktop window, no bars at all
+        {800, 600, 0.5, 400, 300, false},     // zoomed out: fewer pixels, never more
+        {800, 600, 0, 800, 600, false},       // a ratio the browser did not give counts as 1
+        {0.4, 600, 1, 1, 600, false},         // never an empty canvas
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pageW << "x" << c.pageH << " at " << c.ratio);
+        const WindowSize px = canvasPixels(c.pageW, c.pageH, c.ratio);
+        EXPECT_EQ(px.width, c.canvasW);
+        EXPECT_EQ(px.height, c.canvasH);
+        const Letterbox drawn = Letterbox::fit(px.width, px.height);
+        // The whole picture fits the canvas, 16:9, touching two opposite edges.
+        EXPECT_GE(drawn.x, 0);
+        EXPECT_GE(drawn.y, 0);
+        EXPECT_LE(drawn.x + drawn.width, px.width);
+        EXPECT_LE(drawn.y + drawn.height, px.height);
+        if (c.barsAtSides) EXPECT_EQ(drawn.height, px.height);
+        else EXPECT_EQ(drawn.width, px.width);
+        if (c.pageW < 1) continue;
+        // A touch on PLAY (the middle of the picture) and one near its lower-left corner, in page
+        // pixels, mapped as WindowInput maps them, land where the drawing puts those points.
+        const Letterbox page = Letterbox::fit(static_cast<int>(c.pageW), static_cast<int>(c.pageH));
+        const double scale = static_cast<double>(px.width) / c.pageW;
+        for (const Vec2 target : {Vec2{640, 360}, Vec2{40, 30}}) {
+            const Vec2 atPixels = drawn.canvasToWindow(target);
+            const Vec2 touched = page.windowToCanvas(
+                {static_cast<float>(atPixels.x / scale), static_cast<float>(atPixels.y / scale)});
+            EXPECT_NEAR(touched.x, target.x, 4.0f);
+            EXPECT_NEAR(touched.y, target.y, 4.0f);
+        }
+    }
+}

@@ -5,6 +5,8 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+
+#include "platform/render/Gl.h"
 #endif
 
 #include <algorithm>
@@ -280,6 +282,9 @@ bool Window::pumpEvents(Engine& engine) {
     if (impl_->glState.restored) {
         impl_->glState = {};
         impl_->renderer->gl.release();  // names of the lost context; the browser forgot them
+        // Deleting those names raised errors of their own; they are not the new context's.
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
         std::string error;
         if (impl_->renderer->gl.init(error)) Log::info("window: the WebGL context is back");
         else Log::error("window: the WebGL context came back but the renderer cannot start: " + error);

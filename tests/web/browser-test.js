@@ -2,8 +2,9 @@
 // The browser build in a real browser (make test-web): Debian's headless Chromium, driven over the
 // DevTools protocol, plays the folder served on 127.0.0.1 as a player on a phone would: load, a touch
 // on PLAY, taps through a rally until the score moves, a picture of the court, the coins kept over
-// a reload and a browser restart on the same profile, and a phone-sized screen (844x390 at
-// device-pixel ratio 3) showing the whole letterboxed picture. Prints the figures it measured.
+// a reload and a browser restart on the same profile, the game loading offline from its service
+// worker, and a phone-sized screen (844x390 at device-pixel ratio 3) showing the whole
+// letterboxed picture. Prints the figures it measured.
 // Usage: browser-test.js FOLDER [OUT_DIR]   (screenshots land in OUT_DIR, default FOLDER/..)
 "use strict";
 const fs = require("fs");
@@ -103,11 +104,15 @@ async function main() {
   const figures = {};
   await new Promise((resolve) => serve(folder, 0, async (server, url) => {
     try {
-      let b = await Browser.launch({ profile });
-      b.on((method, p) => {
-        if (method === "Runtime.consoleAPICalled") pageLines.push(p.args.map((a) => a.value).join(" "));
-        if (method === "Runtime.exceptionThrown") pageLines.push("[E] " + (p.exceptionDetails.exception?.description || p.exceptionDetails.text));
-      });
+      const listen = (browser) => {
+        browser.on((method, p) => {
+          if (method === "Runtime.consoleAPICalled") pageLines.push(p.args.map((a) => a.value).join(" "));
+          if (method === "Runtime.exceptionThrown")
+            pageLines.push("[E] " + (p.exceptionDetails.exception?.description || p.exceptionDetails.text));
+        });
+        return browser;
+      };
+      let b = listen(await Browser.launch({ profile }));
 
       // Load to the splash, then the menu.
       const started = await open(b, url, 1280, 720, 1, false);
@@ -175,11 +180,37 @@ async function main() {
       const afterReload = (await dump(b, "stored")).UserData?.m_coins;
       check(afterReload === coins, `a reload keeps the coins (${afterReload})`);
       await b.close();
-      b = await Browser.launch({ profile });
+      b = listen(await Browser.launch({ profile }));
       await open(b, url, 1280, 720, 1, false);
       await until("the menu after a restart", 40, async () => viewShown(await dump(b, "screen"), "MainMenuView"));
       const afterRestart = (await dump(b, "stored")).UserData?.m_coins;
       check(afterRestart === coins, `a browser restart keeps the coins (${afterRestart})`);
+
+      // A lost WebGL context (a phone short of memory) comes back, and the court with it.
+      await b.eval(`(() => {
+        const lose = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+        lose.loseContext();
+        setTimeout(() => lose.restoreContext(), 500);
+        return true;
+      })()`);
+      await until("the context back", 15, async () => pageLines.some((l) => l.includes("the WebGL context is back")))
+        .catch((e) => { console.log(pageLines.filter((l) => /WebGL|context/i.test(l)).join("\n")); throw e; });
+      await sleep(500);
+      const restored = await screenshot(b, "web-restored.png");
+      const restoredShare = share(restored, 0, 0, restored.width, restored.height, COURT);
+      check(restoredShare > 0.05, `after a lost WebGL context the court is drawn again (${(restoredShare * 100).toFixed(1)}%)`);
+
+      // Offline after the first visit: the server stops, the page loads from the service worker.
+      check(await b.eval("navigator.serviceWorker.ready.then(() => true)"), "the service worker is installed");
+      await until("the folder cached", 20, async () =>
+        (await b.eval(`caches.open("spike-rally").then((c) => c.keys()).then((k) => k.length)`)) >= 5);
+      server.closeAllConnections();
+      await new Promise((r) => server.close(r));
+      const onlinePage = await b.eval("performance.timeOrigin");
+      await b.page("Page.reload");
+      await until("the page reloaded offline", 20, async () => (await b.eval("performance.timeOrigin")) !== onlinePage);
+      await until("the menu offline", 40, async () => viewShown(await dump(b, "screen"), "MainMenuView"));
+      check(true, "with the server gone the game still loads to its menu (offline)");
 
       // A phone held sideways: the whole picture, letterboxed, at a capped pixel ratio.
       await b.page("Emulation.setDeviceMetricsOverride", { width: 844, height: 390, deviceScaleFactor: 3, mobile: true });
@@ -203,10 +234,10 @@ async function main() {
 
       const faults = pageLines.filter((l) => FAULTS.some((f) => l.includes(f)));
       check(faults.length === 0, `the page logged no faults${faults.length ? ": " + faults.slice(0, 5).join(" | ") : ""}`);
-      server.close();
     } catch (e) {
       check(false, e.message);
       console.log(pageLines.slice(-30).join("\n"));
+      server.closeAllConnections();
       server.close();
     }
     resolve();

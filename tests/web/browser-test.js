@@ -186,6 +186,19 @@ async function main() {
       const afterRestart = (await dump(b, "stored")).UserData?.m_coins;
       check(afterRestart === coins, `a browser restart keeps the coins (${afterRestart})`);
 
+      // Web requests go through the browser: a page of this server answers, a plain-http address
+      // elsewhere is refused before anything is sent.
+      check((await command(b, `net get ${url}manifest.webmanifest`)).ok, "the console starts a request");
+      const fetched = await until("the request's answer", 15, async () => (await dump(b, "net")).console);
+      check(fetched.status === 200 && fetched.text.includes("Spike Rally"),
+            `the browser's fetch brings the reply (status ${fetched.status}, ${fetched.bytes} bytes)`);
+      await command(b, "net get http://example.com/");
+      const refused = await until("the refusal", 15, async () => {
+        const last = (await dump(b, "net")).console;
+        return last && last.url === "http://example.com/" ? last : null;
+      });
+      check(refused.status === 0 && refused.error.startsWith("refused"), `plain http elsewhere is refused (${refused.error})`);
+
       // A lost WebGL context (a phone short of memory) comes back, and the court with it.
       await b.eval(`(() => {
         const lose = canvas.getContext("webgl2").getExtension("WEBGL_lose_context");

@@ -93,6 +93,15 @@ function share(img, x0, y0, x1, y1, colour, tolerance = 24) {
   return hits / Math.max(1, all);
 }
 
+// The day's reward the menu may offer first is left for later, as a player can.
+async function leaveRewardForLater(b) {
+  await sleep(1000);
+  if (!viewShown(await dump(b, "screen"), "DailyReward")) return;
+  check((await command(b, "press DailyReward.clickBack")).ok, "the day's reward is left for later");
+  await until("the reward popup gone", 10, async () => !viewShown(await dump(b, "screen"), "DailyReward"));
+  await sleep(500);
+}
+
 async function measureFps(b, seconds) {
   await command(b, "frame_times_reset");
   await sleep(seconds * 1000);
@@ -124,6 +133,8 @@ async function main() {
       figures.menu = await measureFps(b, 3);
       const canvas = await b.eval(`[canvas.width, canvas.height]`);
       check(canvas[0] === 1280 && canvas[1] === 720, `the canvas draws 1280x720 at ratio 1 (it is ${canvas.join("x")})`);
+
+      await leaveRewardForLater(b);
 
       // A touch on PLAY (the middle of the menu), then taps until a rally ends.
       const coinsBefore = (await dump(b, "stored")).UserData?.m_coins ?? 0;
@@ -185,6 +196,7 @@ async function main() {
       await until("the menu after a restart", 40, async () => viewShown(await dump(b, "screen"), "MainMenuView"));
       const afterRestart = (await dump(b, "stored")).UserData?.m_coins;
       check(afterRestart === coins, `a browser restart keeps the coins (${afterRestart})`);
+      await leaveRewardForLater(b);
 
       // Web requests go through the browser: a page of this server answers, a plain-http address
       // elsewhere is refused before anything is sent.

@@ -76,13 +76,12 @@ void fitCanvasToPage() {
 
 // WebGL can take the context away (a phone short of memory, a GPU reset) and give it back later.
 struct GlContextState {
-    bool lost = false;      // nothing drawn shows until it is back
     bool restored = false;  // it is back: the renderer makes its GL objects again
 };
 
 #ifdef __EMSCRIPTEN__
-EM_BOOL onContextLost(int, const void*, void* state) {
-    static_cast<GlContextState*>(state)->lost = true;
+EM_BOOL onContextLost(int, const void*, void*) {
+    // Until it is back, what is drawn goes nowhere; the game goes on.
     Log::warning("window: the WebGL context was lost; waiting for the browser to restore it");
     return EM_TRUE;  // tells the browser the page will restore it
 }

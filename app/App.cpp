@@ -124,6 +124,9 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
             break;
     }
     platform::Log::setFile(platform::dataDir() / "spike-rally.log");
+    // The player's own keys, if they wrote any (see the README).
+    if (!platform::Settings::has("controls"))
+        platform::Settings::set("controls", (platform::dataDir() / "controls.txt").string());
 
     std::uint64_t seed = o.seed ? *o.seed
                                 : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();

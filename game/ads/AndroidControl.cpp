@@ -1,6 +1,8 @@
 #include "game/ads/AndroidControl.h"
 
+#include "game/shell/GameManager.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/sdk/host/HostApp.h"
 
 using platform::HostApp;
@@ -33,7 +35,13 @@ void AndroidControl::CallAndroidUseToolsFunc(const std::string& funcName, const 
 void AndroidControl::CallAndroidSkipMarketFunc(const std::string& funcName) {
     HostApp::record("CallAndroidSkipMarketFunc", {funcName});
 }
-void AndroidControl::PlayShock(int val) { HostApp::record("PlayShock", {std::to_string(val)}); }
+void AndroidControl::PlayShock(int val) {
+    HostApp::record("PlayShock", {std::to_string(val)});
+    // Where a phone would buzz, a gamepad rumbles: as long as the vibration switch is on. A
+    // smash (100 ms) shakes harder than a pass (30 ms).
+    const UserInfo* user = GameManager::Instance().m_UserInfo;
+    if (user && user->YaoState) platform::Input::get().rumble(val >= 100 ? 0.8f : 0.4f, val);
+}
 
 void AndroidControl::SkipCallback() {
     platform::Log::info("AndroidControl call Fail");

@@ -100,7 +100,7 @@ void MainMenuView::start() {
 }
 
 void MainMenuView::update() {
-    if (platform::Input::get().getKeyDown(platform::Key::Escape))
+    if (platform::Input::get().getActionDown(platform::Action::Back))
         AndroidControl::Instance().CallAndroidFunc(
             "doback", "", [] {}, [] {});
 }

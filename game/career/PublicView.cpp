@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
@@ -167,6 +168,10 @@ void PublicView::clickSound() {
     AudioManager::SetEffectVolum(volume);
     setPicture(m_soundImg, on ? kMusicOn : kMusicOff);
     GameManager::Instance().OnPause();
+}
+
+void PublicView::update() {
+    if (platform::Input::get().getActionDown(platform::Action::Mute)) clickSound();
 }
 
 void PublicView::clickShake() {

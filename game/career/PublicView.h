@@ -51,6 +51,8 @@ public:
     void clickSysBtn();
     void clickSound();
     void clickShake();
+    /// The mute key (M) works the sound switch wherever the bar is.
+    void update() override;
 
     void awake() override;
     void start() override;

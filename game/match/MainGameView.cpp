@@ -26,6 +26,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TransformTweens.h"
@@ -537,7 +538,9 @@ void MainGameView::onTouchEnter() {
 void MainGameView::update() {
     // While the dialog is shown the back key is its own (it closes itself).
     if (pauseShown()) return;
-    if (!m_matchDecided && BackKey::take()) clickPause();
+    if (m_matchDecided) return;
+    // The pause key (P, a gamepad's start) pauses as the back key does.
+    if (BackKey::take() || platform::Input::get().getActionDown(platform::Action::Pause)) clickPause();
 }
 
 void MainGameView::removeAllChild(platform::Transform* container) {

@@ -7,6 +7,7 @@
 #include "game/shell/BackKey.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/input/Input.h"
 #include "platform/tween/TransformTweens.h"
 
 namespace {
@@ -18,6 +19,7 @@ void useTools(const char* event) { AndroidControl::Instance().CallAndroidUseTool
 }  // namespace
 
 void PauseView::showView() {
+    m_shownFrame = platform::Time::frameCount();
     gameObject().setActive(true);
     setShown(m_resBtn, false);
     setShown(m_quiteBtn, false);
@@ -85,7 +87,10 @@ void PauseView::playEf() {
 }
 
 void PauseView::update() {
-    if (BackKey::take()) clickClose();
+    // Opened this very frame by the pause key: the same press does not close it again.
+    if (BackKey::take() ||
+        (platform::Time::frameCount() != m_shownFrame && platform::Input::get().getActionDown(platform::Action::Pause)))
+        clickClose();
 }
 
 const platform::MethodTable& PauseView::methods() const {

@@ -12,6 +12,7 @@ class Transform;
 
 class PauseView : public ViewBase<PauseView> {
 public:
+    int m_shownFrame = -1;                        ///< the frame it was opened in (the pause key does not close it then)
     int m_gameMode = 0;                           ///< 0 league, 1 cup; copied in by the match controller
     platform::GameObject* m_resBtn = nullptr;     ///< restart
     platform::GameObject* m_quiteBtn = nullptr;   ///< quit to the menu

@@ -43,7 +43,7 @@ void buildLoading() {
     // How to tap, for the control the player is using (all of them until the first tap).
     auto* hint = splash->addComponent<TapHint>();
     hint->m_lines = {"click, touch or press Space to tap", "click to tap", "touch the screen to tap",
-                     "press Space or Enter to tap"};
+                     "press Space or Enter to tap", "press A to tap"};
     hint->m_text = text(*splash, "TapHint", "", 24, palette::kSky, anchor::kCenter, {0, -96}, {800, 40});
     view->m_progress = slider(*splash, "Progress", palette::kNight, palette::kSun, anchor::kBottom, {0, 80}, {640, 18});
 }

@@ -163,7 +163,8 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     text(*prompt, "Label", "TAP TO START", 40, palette::kSun, anchor::kCenter, {0, 13}, {500, 50})
         ->setRaycastTarget(false);
     auto* hint = prompt->addComponent<TapHint>();
-    hint->m_lines = {"click, touch or press Space", "click anywhere", "touch anywhere", "press Space or Enter"};
+    hint->m_lines = {"click, touch or press Space", "click anywhere", "touch anywhere", "press Space or Enter",
+                     "press A"};
     hint->m_text = text(*prompt, "Hint", "", 22, palette::kWhite, anchor::kCenter, {0, -24}, {500, 30});
     hint->m_text->setRaycastTarget(false);
     prompt->setActive(false);

@@ -11,7 +11,7 @@ struct TakenPress {
 }  // namespace
 
 bool BackKey::take() {
-    if (!platform::Input::get().getKeyDown(platform::Key::Escape)) return false;
+    if (!platform::Input::get().getActionDown(platform::Action::Back)) return false;
     TakenPress& taken = platform::Engine::current().service<TakenPress>();
     const int frame = platform::Time::frameCount();
     if (taken.frame == frame) return false;

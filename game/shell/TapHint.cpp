@@ -7,6 +7,7 @@ const std::string& TapHint::Lines::of(platform::TapSource source) const {
         case platform::TapSource::Mouse: return mouse;
         case platform::TapSource::Touch: return touch;
         case platform::TapSource::Keys: return keys;
+        case platform::TapSource::Gamepad: return gamepad.empty() ? keys : gamepad;
         case platform::TapSource::None: break;
     }
     return none;

@@ -16,7 +16,7 @@ class TapHint : public platform::Component {
 public:
     /// The line for each way of tapping; `none` before the player has tapped at all.
     struct Lines {
-        std::string none, mouse, touch, keys;
+        std::string none, mouse, touch, keys, gamepad;
         const std::string& of(platform::TapSource source) const;
     };
     Lines m_lines;

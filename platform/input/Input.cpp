@@ -3,22 +3,27 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/core/SystemNotice.h"
 
 namespace platform {
 
 namespace {
 
 constexpr std::array<const char*, static_cast<int>(Key::Count)> kKeyNames = {
-    "unknown", "escape", "space", "enter", "backspace", "tab", "left", "right", "up",  "down", "a",  "b",
-    "c",       "d",      "e",     "f",     "g",         "h",   "i",    "j",     "k",   "l",    "m",  "n",
-    "o",       "p",      "q",     "r",     "s",         "t",   "u",    "v",     "w",   "x",    "y",  "z",
-    "0",       "1",      "2",     "3",     "4",         "5",   "6",    "7",     "8",   "9",    "f1", "f2",
-    "f3",      "f4",     "f5",    "f6",    "f7",        "f8",  "f9",   "f10",   "f11", "f12",
+    "unknown", "escape", "space", "enter", "backspace", "tab", "left", "right", "up",  "down", "a",   "b",
+    "c",       "d",      "e",     "f",     "g",         "h",   "i",    "j",     "k",   "l",    "m",   "n",
+    "o",       "p",      "q",     "r",     "s",         "t",   "u",    "v",     "w",   "x",    "y",   "z",
+    "0",       "1",      "2",     "3",     "4",         "5",   "6",    "7",     "8",   "9",    "f1",  "f2",
+    "f3",      "f4",     "f5",    "f6",    "f7",        "f8",  "f9",   "f10",   "f11", "f12",  "alt", "shift",
 };
 
 bool validKey(Key k) { return k != Key::Unknown && k < Key::Count; }
 bool validButton(int b) { return b >= 0 && b < Input::kButtons; }
+bool validAction(int a) { return a >= 0 && a < static_cast<int>(Action::Count); }
 
 }  // namespace
 
@@ -38,7 +43,30 @@ const char* keyName(Key key) {
     return i < kKeyNames.size() ? kKeyNames[i] : "unknown";
 }
 
-Input::Input(Engine& engine) : engine_(engine) {
+Input::Input(Engine& engine) : engine_(engine), bindings_(Bindings::defaults()) {
+    static bool consoleDone = false;
+    if (!consoleDone) {
+        consoleDone = true;
+        // `dump input`: the rumbles asked for and what the last press was made with.
+        Automation::addDumpSection("input", [] {
+            Engine* e = Engine::tryCurrent();
+            Input* in = e ? e->findService<Input>() : nullptr;
+            static const char* sources[] = {"none", "mouse", "touch", "keys", "gamepad"};
+            if (!in) return std::string(R"({"rumbles":0,"lastTapSource":"none"})");
+            return strCat(R"({"rumbles":)", in->rumbles(), R"(,"lastTapSource":")",
+                          sources[static_cast<int>(in->lastTapSource())], "\"}");
+        });
+    }
+    if (const std::string path = Settings::get("controls"); !path.empty()) {
+        BindingsRead read = loadBindingsFile(path);
+        if (!read.error.empty()) {
+            Log::error("controls: " + read.error + "; the default keys are used");
+            SystemNotice::raise("controls", "Your key settings could not be read: the default keys are used");
+        } else {
+            SystemNotice::clear("controls");
+        }
+        bindings_ = std::move(read.bindings);
+    }
     // Before every other Input-phase hook, so the UI reads this frame's edges.
     hook_ = engine_.addHook(
         Phase::Input, [this] { beginFrame(); }, -1000);
@@ -59,7 +87,28 @@ void Input::touchBegin(int id, Vec2 p) { queue_.push_back({EventKind::TouchBegin
 void Input::touchMove(int id, Vec2 p) { queue_.push_back({EventKind::TouchMove, id, p}); }
 void Input::touchEnd(int id, Vec2 p) { queue_.push_back({EventKind::TouchEnd, id, p}); }
 
+void Input::actionDown(Action a, TapSource source) {
+    queue_.push_back({EventKind::ActionDown, static_cast<int>(a), {}, source});
+}
+
+void Input::rumble(float strength, int milliseconds) {
+    ++rumbles_;
+    if (rumbleSink_) rumbleSink_(strength, milliseconds);
+}
+void Input::actionUp(Action a) { queue_.push_back({EventKind::ActionUp, static_cast<int>(a), {}}); }
+
+bool Input::pressNow(Vec2 p, TapSource source) {
+    if (buttonHeld_[0]) return false;
+    pointer_ = p;
+    lastTapSource_ = source;
+    buttonHeld_[0] = buttonDown_[0] = true;
+    queue_.push_back({EventKind::Up, 0, p});
+    return true;
+}
+
 void Input::releaseAll() {
+    for (int a = 0; a < kActions; ++a)
+        if (actionHeld_[a]) actionUp(static_cast<Action>(a));
     for (int k = 1; k < static_cast<int>(Key::Count); ++k)
         if (held_[k]) keyUp(static_cast<Key>(k));
     for (int b = 0; b < kButtons; ++b)
@@ -73,6 +122,7 @@ void Input::beginFrame() {
     std::fill(std::begin(up_), std::end(up_), false);
     std::fill(std::begin(buttonDown_), std::end(buttonDown_), false);
     std::fill(std::begin(buttonUp_), std::end(buttonUp_), false);
+    std::fill(std::begin(actionDown_), std::end(actionDown_), false);
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 
@@ -80,8 +130,10 @@ void Input::beginFrame() {
     // for the next frame so the press is seen.
     std::vector<Event> later;
     for (const Event& e : queue_) {
-        bool releases = e.kind == EventKind::KeyUp || e.kind == EventKind::Up || e.kind == EventKind::TouchEnd;
+        bool releases = e.kind == EventKind::KeyUp || e.kind == EventKind::Up || e.kind == EventKind::TouchEnd ||
+                        e.kind == EventKind::ActionUp;
         bool pressedThisFrame = (e.kind == EventKind::KeyUp && validKey(static_cast<Key>(e.code)) && down_[e.code]) ||
+                                (e.kind == EventKind::ActionUp && validAction(e.code) && actionDown_[e.code]) ||
                                 (e.kind == EventKind::Up && validButton(e.code) && buttonDown_[e.code]) ||
                                 (e.kind == EventKind::TouchEnd &&
                                  std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) {
@@ -140,6 +192,17 @@ void Input::apply(const Event& e) {
                     t.phase = TouchPhase::Ended;
                 }
             return;
+        case EventKind::ActionDown:
+            if (!validAction(e.code)) return;
+            if (!actionHeld_[e.code]) {
+                actionDown_[e.code] = true;
+                actionSource_[e.code] = e.source;
+            }
+            actionHeld_[e.code] = true;
+            return;
+        case EventKind::ActionUp:
+            if (validAction(e.code)) actionHeld_[e.code] = false;
+            return;
     }
 }
 
@@ -149,6 +212,25 @@ bool Input::getKeyUp(Key k) const { return validKey(k) && up_[static_cast<int>(k
 bool Input::anyKeyDown() const {
     return std::any_of(std::begin(down_), std::end(down_), [](bool b) { return b; }) ||
            std::any_of(std::begin(buttonDown_), std::end(buttonDown_), [](bool b) { return b; });
+}
+bool Input::getActionDown(Action a) const {
+    if (!validAction(static_cast<int>(a))) return false;
+    if (actionDown_[static_cast<int>(a)]) return true;
+    for (Key k : bindings_.of(a))
+        if (getKeyDown(k)) return true;
+    return false;
+}
+TapSource Input::actionSource(Action a) const {
+    const int i = static_cast<int>(a);
+    return validAction(i) && actionDown_[i] ? actionSource_[i] : TapSource::Keys;
+}
+
+bool Input::getAction(Action a) const {
+    if (!validAction(static_cast<int>(a))) return false;
+    if (actionHeld_[static_cast<int>(a)]) return true;
+    for (Key k : bindings_.of(a))
+        if (getKey(k)) return true;
+    return false;
 }
 bool Input::getMouseButton(int b) const { return validButton(b) && buttonHeld_[b]; }
 bool Input::getMouseButtonDown(int b) const { return validButton(b) && buttonDown_[b]; }

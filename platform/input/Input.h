@@ -7,35 +7,25 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/Bindings.h"
+#include "platform/input/Keys.h"
 
 namespace platform {
 
 class Engine;
 
-// A table of key names, kept in rows.
-// clang-format off
-enum class Key : std::uint8_t {
-    Unknown, Escape, Space, Enter, Backspace, Tab, Left, Right, Up, Down,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Count
-};
-// clang-format on
-
-/// Lower-case console names: "escape", "space", "enter", "left", "a", "0", "f1" …
-Key keyFromName(std::string_view name);
-const char* keyName(Key key);
-
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 /// How a press was made, so screens can name the control the player uses: a mouse button, a
-/// finger, or a key the window turns into a tap (Space, Enter). None before the first press.
-enum class TapSource : std::uint8_t { None, Mouse, Touch, Keys };
+/// finger, a key the focus ring turns into a tap (Space, Enter), or a gamepad's button. None
+/// before the first press.
+enum class TapSource : std::uint8_t { None, Mouse, Touch, Keys, Gamepad };
 
 struct Touch {
     int id = 0;
@@ -67,14 +57,37 @@ public:
     void touchBegin(int id, Vec2 position);
     void touchMove(int id, Vec2 position);
     void touchEnd(int id, Vec2 position);
+    /// An action pressed or let go by something that is not a key (a gamepad's buttons and stick).
+    void actionDown(Action action, TapSource source = TapSource::Gamepad);
+    void actionUp(Action action);
     /// Releases everything held (the window lost focus).
     void releaseAll();
+    /// A primary press at `position` that is down in this very frame (its release comes next
+    /// frame), for a key or gamepad button read after the frame's input was applied: the UI's
+    /// routing later in the frame takes it as it takes a click. Nothing when button 0 is held.
+    bool pressNow(Vec2 position, TapSource source);
+
+    /// The keys bound to each action: the setting "controls" names the file (read when the
+    /// service is made; a bad file is logged and the defaults used), else the defaults.
+    const Bindings& bindings() const { return bindings_; }
+    void setBindings(Bindings bindings) { bindings_ = std::move(bindings); }
 
     // Reading, valid for the whole frame.
     bool getKey(Key key) const;
     bool getKeyDown(Key key) const;
     bool getKeyUp(Key key) const;
     bool anyKeyDown() const;
+    /// An action this frame: one of its keys, or the gamepad's button for it.
+    bool getActionDown(Action action) const;
+    bool getAction(Action action) const;
+    /// What made this frame's press of the action: Gamepad for a pad's button, else Keys.
+    TapSource actionSource(Action action) const;
+
+    /// A short shake of the player's hand-held device (a gamepad's rumble), `strength` 0..1.
+    void rumble(float strength, int milliseconds);
+    /// Who shakes: the window's gamepads set it. Without one a request is only counted.
+    void setRumbleSink(std::function<void(float, int)> sink) { rumbleSink_ = std::move(sink); }
+    int rumbles() const { return rumbles_; }
     bool getMouseButton(int button) const;
     bool getMouseButtonDown(int button) const;
     bool getMouseButtonUp(int button) const;
@@ -88,12 +101,23 @@ public:
     void beginFrame();
 
 private:
-    enum class EventKind : std::uint8_t { KeyDown, KeyUp, Move, Down, Up, TouchBegin, TouchMove, TouchEnd };
+    enum class EventKind : std::uint8_t {
+        KeyDown,
+        KeyUp,
+        Move,
+        Down,
+        Up,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        ActionDown,
+        ActionUp
+    };
     struct Event {
         EventKind kind;
         int code;  // key, button or touch id
         Vec2 position;
-        TapSource source = TapSource::Mouse;  // of a pointer press
+        TapSource source = TapSource::Mouse;  // of a pointer press or an action
     };
     void apply(const Event& e);
 
@@ -103,12 +127,19 @@ private:
     bool held_[static_cast<int>(Key::Count)] = {};
     bool down_[static_cast<int>(Key::Count)] = {};
     bool up_[static_cast<int>(Key::Count)] = {};
+    static constexpr int kActions = static_cast<int>(Action::Count);
+    bool actionHeld_[kActions] = {};
+    bool actionDown_[kActions] = {};
+    TapSource actionSource_[kActions] = {};
+    std::function<void(float, int)> rumbleSink_;
+    int rumbles_ = 0;
     bool buttonHeld_[kButtons] = {};
     bool buttonDown_[kButtons] = {};
     bool buttonUp_[kButtons] = {};
     Vec2 pointer_{640, 360};
     std::vector<Touch> touches_;
     TapSource lastTapSource_ = TapSource::None;
+    Bindings bindings_;
 };
 
 }  // namespace platform

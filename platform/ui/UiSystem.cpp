@@ -61,6 +61,10 @@ void registerConsole() {
     Automation::addCondition("shown", "shown VIEW   a view of that name is active and on screen", viewCondition(true));
     Automation::addCondition("hidden", "hidden VIEW   no view of that name is active and on screen",
                              viewCondition(false));
+    Automation::addDumpSection("focus", [] {
+        UiSystem* ui = current();
+        return ui ? ui->focus().dumpJson() : std::string(R"({"visible":false,"focused":null,"targets":[]})");
+    });
     Automation::addCommand("press", "press Class.handler [ARGS]", [](const Automation::Args& args) {
         if (args.empty()) return Automation::Result::fail("usage: press Class.handler [ARGS]");
         UiSystem* ui = current();
@@ -78,6 +82,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine) {
     Input::get();  // made first, so it outlives us and reads the frame's events before we route
     hook_ = engine_.addHook(Phase::Ui, [this] {
         notices_.refresh();
+        if (Input* input = engine_.findService<Input>()) focus_.update(*input);
         route();
     });
     layer_ = engine_.service<Overlays2D>().add(kOverlayOrder, [this](DrawList2D& out) { draw(out); });
@@ -109,9 +114,15 @@ GameObject* UiSystem::raycast(Vec2 p) const {
     return nullptr;
 }
 
+Component* UiSystem::clickTargetAt(Vec2 p) const {
+    GameObject* hit = raycast(p);
+    return hit ? receiverFor<PointerClickReceiver>(hit) : nullptr;
+}
+
 void UiSystem::draw(DrawList2D& out) {
     refresh();
     for (Canvas* c : canvases_) c->draw(out);
+    focus_.draw(out);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/gfx/Overlay2D.h"
+#include "platform/ui/FocusRing.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/SystemNoticeStrip.h"
 
@@ -55,6 +56,10 @@ public:
     /// The topmost object taking the pointer at a reference-frame point, over all canvases (as
     /// of the last refresh).
     GameObject* raycast(Vec2 p) const;
+    /// What a click at that point would reach (the nearest click receiver above the topmost hit).
+    Component* clickTargetAt(Vec2 p) const;
+    /// The keyboard and gamepad focus ring over the buttons on top.
+    FocusRing& focus() { return focus_; }
 
     /// The routing of one frame (the Ui hook calls it).
     void route();
@@ -87,6 +92,7 @@ private:
     Overlays2D::Id layer_ = 0;
     std::vector<Canvas*> canvases_;
     std::map<int, Press> presses_;
+    FocusRing focus_{*this};
 };
 
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
+#include "platform/window/Gamepads.h"
 #include "platform/window/WindowInput.h"
 
 namespace platform {
@@ -153,6 +154,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     std::unique_ptr<WindowRenderer> renderer;
     WindowInput input;
+    Gamepads gamepads;
     Engine* engine = nullptr;  // whose render world presents through us
     GlContextState glState;
 };
@@ -231,8 +233,10 @@ bool Window::open(const WindowOptions& options) {
     std::string glError;
     if (!impl_->renderer->gl.init(glError)) return fail("renderer: " + glError);
     impl_->input.setWindowSize(size());
+    impl_->gamepads.start();
     if (Engine* engine = Engine::tryCurrent()) {
         engine->service<RenderWorld>().setPresenter(impl_->renderer.get());
+        impl_->gamepads.attach(engine->service<Input>());
         impl_->engine = engine;
     }
     registerScreenshotCommand();
@@ -245,6 +249,7 @@ void Window::close() {
     if (impl_->engine && Engine::tryCurrent() == impl_->engine) {
         RenderWorld& world = impl_->engine->service<RenderWorld>();
         if (world.presenter() == impl_->renderer.get()) world.setPresenter(nullptr);
+        impl_->engine->service<Input>().setRumbleSink({});
     }
     impl_->engine = nullptr;
     if (impl_->renderer && impl_->context) {
@@ -252,6 +257,7 @@ void Window::close() {
         impl_->renderer->gl.release();
     }
     impl_->renderer.reset();
+    impl_->gamepads.stop();
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     impl_->context = nullptr;
     if (impl_->window) {
@@ -274,6 +280,7 @@ bool Window::pumpEvents(Engine& engine) {
     if (impl_->engine != &engine) {
         // A fresh engine (the game restarted): draw its scene from now on.
         engine.service<RenderWorld>().setPresenter(impl_->renderer.get());
+        impl_->gamepads.attach(engine.service<Input>());
         impl_->engine = &engine;
     }
 #ifdef __EMSCRIPTEN__
@@ -295,6 +302,7 @@ bool Window::pumpEvents(Engine& engine) {
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (impl_->gamepads.handle(e, input)) continue;
         switch (e.type) {
             case SDL_QUIT: open = false; break;
             case SDL_WINDOWEVENT:
@@ -326,6 +334,8 @@ bool Window::pumpEvents(Engine& engine) {
     }
     return open;
 }
+
+Gamepads& Window::gamepads() { return impl_->gamepads; }
 
 void Window::present() {
     if (!isOpen()) return;

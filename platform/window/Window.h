@@ -30,6 +30,7 @@
 namespace platform {
 
 class Engine;
+class Gamepads;
 struct Letterbox;
 
 struct WindowOptions {
@@ -98,6 +99,8 @@ public:
     /// Window size in window coordinates (what pointer events use) and in pixels (what is drawn).
     WindowSize size() const;
     WindowSize drawableSize() const;
+    /// The gamepads plugged in (started when the window opens).
+    Gamepads& gamepads();
     /// Vsync was granted and frames are really held by it.
     bool vsyncActive() const { return pacer_.vsync(); }
     /// The clock that paces frames and measures their length (the machine's steady clock unless

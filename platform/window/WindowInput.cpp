@@ -21,6 +21,10 @@ Key keyFromSdl(int code) {
         case SDLK_KP_ENTER: return Key::Enter;
         case SDLK_BACKSPACE: return Key::Backspace;
         case SDLK_TAB: return Key::Tab;
+        case SDLK_LSHIFT: return Key::Shift;
+        case SDLK_RSHIFT: return Key::Shift;
+        case SDLK_LALT: return Key::Alt;
+        case SDLK_RALT: return Key::Alt;
         case SDLK_LEFT: return Key::Left;
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
@@ -39,14 +43,6 @@ void WindowInput::key(Input& input, int sdlKeycode, bool down, bool repeat) {
     if (k == Key::Unknown) return;
     if (down) input.keyDown(k);
     else input.keyUp(k);
-    if (k != Key::Space && k != Key::Enter) return;
-    const int slot = k == Key::Space ? 0 : 1;
-    const bool wasHeld = tapKeysHeld_[0] || tapKeysHeld_[1];
-    tapKeysHeld_[slot] = down;
-    const bool isHeld = tapKeysHeld_[0] || tapKeysHeld_[1];
-    const Vec2 centre{kReferenceWidth / 2, kReferenceHeight / 2};
-    if (!wasHeld && isHeld) input.pointerDown(0, centre, TapSource::Keys);
-    if (wasHeld && !isHeld) input.pointerUp(0, centre);
 }
 
 void WindowInput::mouseButton(Input& input, int sdlButton, bool down, float x, float y, bool byTouch) {
@@ -85,7 +81,6 @@ void WindowInput::finger(Input& input, std::int64_t fingerId, FingerPhase phase,
 }
 
 void WindowInput::focusLost(Input& input) {
-    tapKeysHeld_[0] = tapKeysHeld_[1] = false;
     fingers_.clear();
     input.releaseAll();
 }

@@ -17,8 +17,8 @@ public:
     void setWindowSize(WindowSize size) { size_ = size; }
     WindowSize windowSize() const { return size_; }
 
-    /// Space and Enter also press the primary pointer at the centre of the frame, so they act
-    /// as a tap; Escape is the back key. Key repeats are ignored.
+    /// Keys as the game's keys (what they do is the bindings' business: the UI's focus ring taps
+    /// and presses). Key repeats are ignored.
     void key(Input& input, int sdlKeycode, bool down, bool repeat);
     /// SDL button numbers: 1 left (primary, 0), 3 right (1), 2 middle (2). `byTouch`: the press a
     /// finger makes besides its touch (SDL_TOUCH_MOUSEID), so the tap counts as a touch.
@@ -35,8 +35,7 @@ public:
 
 private:
     WindowSize size_{1280, 720};
-    bool tapKeysHeld_[2] = {false, false};  // Space, Enter
-    std::map<std::int64_t, int> fingers_;   // SDL finger id -> the game's touch id
+    std::map<std::int64_t, int> fingers_;  // SDL finger id -> the game's touch id
 };
 
 }  // namespace platform

@@ -65,7 +65,9 @@ TEST(WindowKeys, SdlKeysMapToTheGamesKeys) {
         {SDLK_LEFT, Key::Left},
         {SDLK_DOWN, Key::Down},
         {SDLK_BACKSPACE, Key::Backspace},
-        {SDLK_LSHIFT, Key::Unknown},
+        {SDLK_LSHIFT, Key::Shift},
+        {SDLK_RALT, Key::Alt},
+        {SDLK_LCTRL, Key::Unknown},
         {SDLK_F13, Key::Unknown},
     };
     for (const auto& [sdl, key] : cases) EXPECT_EQ(keyFromSdl(sdl), key) << sdl;
@@ -171,34 +173,27 @@ TEST_F(WindowInputTest, PointersGoThroughTheLetterboxIntoCanvasPixels) {
     EXPECT_NEAR(input.mousePosition().x, 1280, 1);
 }
 
-TEST_F(WindowInputTest, SpaceAndEnterAlsoTapAtTheCentreAndEscapeIsBack) {
-    map.setWindowSize({800, 800});
+TEST_F(WindowInputTest, KeysAreKeysOnlyAndRepeatsAreIgnored) {
+    // Space and Enter tap or press through the UI's focus ring, not here: no pointer press.
     map.key(input, SDLK_SPACE, true, false);
+    map.key(input, SDLK_RETURN, true, false);
     frame();
     EXPECT_TRUE(input.getKeyDown(Key::Space));
-    EXPECT_TRUE(input.getMouseButtonDown(0));
-    EXPECT_EQ(input.mousePosition(), (Vec2{640, 360}));
-    EXPECT_EQ(input.lastTapSource(), TapSource::Keys);
-
-    // Enter pressed while Space is held: no second press; the tap ends when both are up.
-    map.key(input, SDLK_RETURN, true, false);
+    EXPECT_TRUE(input.getKeyDown(Key::Enter));
+    EXPECT_FALSE(input.getMouseButtonDown(0));
     map.key(input, SDLK_SPACE, true, true);  // auto-repeat: ignored
     frame();
-    EXPECT_TRUE(input.getKeyDown(Key::Enter));
     EXPECT_FALSE(input.getKeyDown(Key::Space));
-    EXPECT_FALSE(input.getMouseButtonDown(0));
-    map.key(input, SDLK_SPACE, false, false);
-    frame();
-    EXPECT_TRUE(input.getMouseButton(0));
-    map.key(input, SDLK_RETURN, false, false);
-    frame();
-    EXPECT_TRUE(input.getMouseButtonUp(0));
+    EXPECT_TRUE(input.getKey(Key::Space));
 
     map.key(input, SDLK_ESCAPE, true, false);
     map.key(input, SDLK_LSHIFT, true, false);
+    map.key(input, SDLK_RALT, true, false);
     frame();
     EXPECT_TRUE(input.getKeyDown(Key::Escape));
-    EXPECT_FALSE(input.getMouseButtonDown(0));
+    EXPECT_TRUE(input.getActionDown(Action::Back));
+    EXPECT_TRUE(input.getKey(Key::Shift));
+    EXPECT_TRUE(input.getKey(Key::Alt));
 }
 
 TEST_F(WindowInputTest, FingersGetSmallIdsAndFocusLossReleasesEverything) {
@@ -235,7 +230,7 @@ TEST_F(WindowInputTest, FingersGetSmallIdsAndFocusLossReleasesEverything) {
     frame();
     map.key(input, SDLK_SPACE, true, false);
     frame();
-    EXPECT_TRUE(input.getMouseButtonDown(0));
+    EXPECT_TRUE(input.getKeyDown(Key::Space));
 }
 
 TEST_F(WindowInputTest, TheLatestTapNamesWhatMadeIt) {
@@ -254,7 +249,6 @@ TEST_F(WindowInputTest, TheLatestTapNamesWhatMadeIt) {
              map.mouseButton(input, 1, true, 640, 360, true);
          },
          TapSource::Touch},
-        {"Space", [&] { map.key(input, SDLK_SPACE, true, false); }, TapSource::Keys},
         {"a right click", [&] { map.mouseButton(input, 3, true, 10, 10); }, TapSource::Mouse},
     };
     for (const Step& step : steps) {

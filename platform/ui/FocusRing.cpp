@@ -25,8 +25,8 @@ Rect boundsOf(const Button& b) {
     const UiPlacement where = placementOf(b.transform());
     const Rect r = where.localRect();
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (Vec2 c : {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height},
-                   Vec2{r.x + r.width, r.y + r.height}}) {
+    for (Vec2 c :
+         {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}}) {
         const Vec2 p = where.canvasPoint(c);
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
@@ -143,8 +143,8 @@ bool FocusRing::press(Button& button, Input& input, TapSource source) {
 
 void FocusRing::update(Input& input) {
     // A click or a touch by the player puts the ring away (our own presses come from keys and pads).
-    if ((input.getMouseButtonDown(0) && (input.lastTapSource() == TapSource::Mouse ||
-                                         input.lastTapSource() == TapSource::Touch)) ||
+    if ((input.getMouseButtonDown(0) &&
+         (input.lastTapSource() == TapSource::Mouse || input.lastTapSource() == TapSource::Touch)) ||
         std::any_of(input.touches().begin(), input.touches().end(),
                     [](const Touch& t) { return t.phase == TouchPhase::Began; }))
         active_ = false;
@@ -197,7 +197,8 @@ void FocusRing::draw(DrawList2D& out) {
     const Color c{1.0f, 0.84f, 0.2f, 1.0f};
     std::vector<Vertex2D> v;
     auto quad = [&](float ax, float ay, float bx, float by) {
-        const Vertex2D p[4] = {{{ax, ay}, {0, 0}, c}, {{bx, ay}, {1, 0}, c}, {{bx, by}, {1, 1}, c}, {{ax, by}, {0, 1}, c}};
+        const Vertex2D p[4] = {
+            {{ax, ay}, {0, 0}, c}, {{bx, ay}, {1, 0}, c}, {{bx, by}, {1, 1}, c}, {{ax, by}, {0, 1}, c}};
         for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(p[i]);
     };
     quad(x0 - w, y1, x1 + w, y1 + w);  // top

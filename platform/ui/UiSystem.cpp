@@ -187,9 +187,15 @@ void UiSystem::pressed(int id, Vec2 p) {
     press.pressPosition = press.last = p;
     if (GameObject* hit = raycast(p)) {
         press.hit.reset(hit);
-        press.down.reset(receiverFor<PointerDownReceiver>(hit));
-        press.click.reset(receiverFor<PointerClickReceiver>(hit));
-        press.drag.reset(receiverFor<DragReceiver>(hit));
+        Component* click = receiverFor<PointerClickReceiver>(hit);
+        Component* drag = receiverFor<DragReceiver>(hit);
+        // While another finger (or the mouse) holds a press, a second finger reaches only what
+        // hears the press alone (the match's touch area): never a second button or a second drag.
+        if (presses_.empty() || (!click && !drag)) {
+            press.down.reset(receiverFor<PointerDownReceiver>(hit));
+            press.click.reset(click);
+            press.drag.reset(drag);
+        }
     }
     presses_[id] = press;
     if (auto* r = live<PointerDownReceiver>(press.down)) r->onPointerDown(event(id, press, p, {0, 0}));

@@ -3,8 +3,9 @@
 //
 // Routing (Phase::Ui, after input is read): pointer button 0 is one pointer; each touch is one
 // more, unless pointer button 0 moves with it (a window that reports the first finger as the
-// mouse too), so a finger is never routed twice. A press goes to the topmost visible element that
-// takes the pointer; see PointerEvents.h for who hears what.
+// mouse too), so a finger is never routed twice. A press made while another is held reaches only
+// an element that hears presses alone (a touch area), so two fingers never press two buttons. A press goes to the
+// topmost visible element that takes the pointer; see PointerEvents.h for who hears what.
 //
 // Console: `until shown VIEW TIMEOUT` / `until hidden VIEW TIMEOUT` wait for a view (see
 // viewShown); `dump screen` gives {"views":[{"name", "texts":[...], "buttons":[{"handler",

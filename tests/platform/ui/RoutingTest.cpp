@@ -149,3 +149,63 @@ TEST_F(UiTest, HandlersThatCannotRunAreLoggedNotCalled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UiTest, TwoFingersNeverPressTwoButtonsButEachTapsTheTouchArea) {
+    button("Play", {300, 360}, "clickPlay");
+    button("Shop", {900, 360}, "clickShop");
+    // Both land in one frame, then lift: only the first press is a click.
+    input.touchBegin(0, {300, 360});
+    input.touchBegin(1, {900, 360});
+    frames();
+    input.touchEnd(0, {300, 360});
+    input.touchEnd(1, {900, 360});
+    frames(2);
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"clickPlay"}));
+
+    // A second finger while the first holds: nothing; once both are up, a new press works.
+    input.touchBegin(0, {900, 360});
+    frames();
+    input.touchBegin(1, {300, 360});
+    frames();
+    input.touchEnd(1, {300, 360});
+    frames();
+    input.touchEnd(0, {900, 360});
+    frames();
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"clickPlay", "clickShop"}));
+
+    // A drag in a paged row with a finger, while another finger holds a button: no drag either.
+    auto* row = element("Row", {640, 100}, {1280, 150});
+    row->gameObject().addComponent<Image>();
+    auto* pager = row->gameObject().addComponent<uitest::DragOnly>();
+    input.touchBegin(0, {300, 360});
+    frames();
+    input.touchBegin(1, {200, 100});
+    frames();
+    input.touchMove(1, {600, 100});
+    frames();
+    input.touchEnd(1, {600, 100});
+    input.touchEnd(0, {300, 360});
+    frames();
+    EXPECT_TRUE(pager->heard.empty());
+    // Alone, the same finger drags the row.
+    input.touchBegin(1, {200, 100});
+    frames();
+    input.touchMove(1, {600, 100});
+    frames();
+    input.touchEnd(1, {600, 100});
+    frames();
+    EXPECT_EQ(pager->heard.front(), "begin");
+
+    // The match's touch area hears every finger, held or not.
+    auto* area = GameObject::create("Tap", &root->transform())->addComponent<TouchArea>();
+    area->setOnPress(*screen, "onTap");
+    input.touchBegin(0, {50, 600});
+    frames();
+    input.touchBegin(1, {1200, 600});
+    frames();
+    EXPECT_EQ(area->presses(), 2);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "game/economy/DailyReward.h"
 #include "game/match/MainGameView.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/GameOptions.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -52,6 +53,7 @@ MatchOutcome playBotMatch(const MatchSetup& setup) {
             MatchStats& stats = engine->service<MatchStats>();
             stats.onEvent = setup.trace;
             bot.onTap = setup.trace;
+            GameOptions::Instance().setGameSpeed(setup.gameSpeed);
             MainMenuView* menu = MainMenuView::get();
             if (setup.fromMenu && setup.gameMode == 0 && menu) {
                 for (int i = 0; i < 600 && MainMenuView::m_isFirst; ++i) engine->frame(kFrame);

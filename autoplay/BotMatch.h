@@ -19,6 +19,7 @@ struct MatchSetup {
     int cup = 5;              ///< the cup (0 to 5) of a cup match
     int cupOpponent = -1;     ///< roster index of the cup's opponent; -1: one of the cup's five by seed
     int missInd = 1;          ///< the league opponent's roster entry
+    float gameSpeed = 1.0f;   ///< the player's game speed setting (0.8, 1.0, 1.2)
     double maxSeconds = 900;  ///< game time after which an unfinished match is given up
     bool timeFrames = false;  ///< measure each frame's wall time while the match plays
     /// Start a league match as a player does, with the menu's start button once the menu takes

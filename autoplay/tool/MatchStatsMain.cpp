@@ -1,5 +1,6 @@
 // match-stats: seeded headless bot matches, and the table of how they played.
-//   match-stats [--matches N] [--seed FIRST] [--skill SKILL] [--league ENTRY] [--cup C] [--only league|cup] [--trace]
+//   match-stats [--matches N] [--seed FIRST] [--skill SKILL] [--league ENTRY] [--cup C] [--only league|cup]
+//               [--speed 0.8|1.0|1.2] [--trace]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ struct Row {
 void usage() {
     std::fprintf(stderr,
                  "usage: match-stats [--matches N] [--seed FIRST] [--skill SKILL] [--league ENTRY] [--cup C] "
-                 "[--only league|cup] [--trace]\n");
+                 "[--only league|cup] [--speed 0.8|1.0|1.2] [--trace]\n");
 }
 
 void runRow(const Row& row, int matches, std::uint64_t firstSeed) {
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     int league = 1, cup = 5;
     std::string only;
     bool trace = false;
+    float speed = 1.0f;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -98,6 +100,12 @@ int main(int argc, char** argv) {
             league = std::atoi(argv[++i]);
         } else if (a == "--cup" && hasValue) {
             cup = std::atoi(argv[++i]);
+        } else if (a == "--speed" && hasValue) {
+            speed = std::strtof(argv[++i], nullptr);
+            if (speed != 0.8f && speed != 1.0f && speed != 1.2f) {
+                std::fprintf(stderr, "match-stats: the speed is 0.8, 1.0 or 1.2\n");
+                return 2;
+            }
         } else if (a == "--trace") {
             trace = true;
         } else if (a == "--only" && hasValue) {
@@ -112,12 +120,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::Log::setStderrLevel(platform::LogLevel::Error);
-    std::printf("skill %.2f (reaction %.0f ms, spread +-%.0f ms)\n", skill.level, skill.reaction * 1000,
-                skill.spread * 1000);
+    std::printf("skill %.2f (reaction %.0f ms, spread +-%.0f ms), game speed %.1f\n", skill.level,
+                skill.reaction * 1000, skill.spread * 1000, static_cast<double>(speed));
     if (only != "cup") {
         autoplay::MatchSetup s;
         s.skill = skill;
         s.missInd = league;
+        s.gameSpeed = speed;
         if (trace) s.trace = [](const std::string& line) { std::printf("    %s\n", line.c_str()); };
         runRow({"league", s}, matches, seed);
     }
@@ -126,6 +135,7 @@ int main(int argc, char** argv) {
         s.skill = skill;
         s.gameMode = 1;
         s.cup = cup;
+        s.gameSpeed = speed;
         if (trace) s.trace = [](const std::string& line) { std::printf("    %s\n", line.c_str()); };
         runRow({"cup", s}, matches, seed);
     }

@@ -1,4 +1,5 @@
 #include "game/career/MainMenuView.h"
+#include "game/shell/GameOptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +93,7 @@ void MainMenuView::start() {
     // Only the music follows the stored switch here; effects obey it once it is used.
     AudioManager::PlayBGM("bgm");
     const UserInfo* user = profile();
-    AudioManager::SetBGMVolume(!user || user->SoundState ? 1.0f : 0.0f);
+    AudioManager::SetBGMVolume(!user || user->SoundState ? GameOptions::Instance().musicVolume() : 0.0f);
     m_anis.clear();
     if (m_audiRoot)
         for (auto* a : m_audiRoot->gameObject().getComponentsInChildren<platform::Animator>(true)) m_anis.push_back(a);

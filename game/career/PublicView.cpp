@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/resources/AudioManager.h"
 #include "game/resources/ResourcesLoad.h"
 #include "game/shell/EventsMgr.h"
 #include "game/shell/GameEvents.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/GameOptions.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -15,6 +17,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/UiTweens.h"
@@ -155,6 +158,54 @@ void PublicView::clickSysBtn() {
     if (!user) return;
     setPicture(m_soundImg, user->SoundState ? kMusicOn : kMusicOff);
     setPicture(m_shakeImg, user->YaoState ? kShockOn : kShockOff);
+    showOptions();
+}
+
+void PublicView::showOptions() {
+    const GameOptions& o = GameOptions::Instance();
+    if (m_speedTxt) {
+        char caption[16];
+        std::snprintf(caption, sizeof caption, "%.1fx", static_cast<double>(o.gameSpeed()));
+        m_speedTxt->setText(caption);
+    }
+    if (m_musicSlider) m_musicSlider->setValue(o.musicVolume());
+    if (m_effectsSlider) m_effectsSlider->setValue(o.effectsVolume());
+}
+
+void PublicView::applyVolumes(bool soundOn) {
+    const GameOptions& o = GameOptions::Instance();
+    AudioManager::SetBGMVolume(soundOn ? o.musicVolume() : 0.0f);
+    AudioManager::SetEffectVolum(soundOn ? o.effectsVolume() : 0.0f);
+}
+
+void PublicView::clickSpeed() {
+    GameOptions::Instance().nextGameSpeed();
+    showOptions();
+}
+
+void PublicView::stepVolume(bool music, float by) {
+    GameOptions& o = GameOptions::Instance();
+    // Whole tenths, so ten presses go from silent to full.
+    auto step = [by](float v) { return std::round((v + by) * 10.0f) / 10.0f; };
+    if (music) o.setMusicVolume(step(o.musicVolume()));
+    else o.setEffectsVolume(step(o.effectsVolume()));
+    showOptions();
+    const UserInfo* user = profile();
+    applyVolumes(!user || user->SoundState);
+}
+
+void PublicView::musicSliderMoved() {
+    if (!m_musicSlider) return;
+    GameOptions::Instance().setMusicVolume(m_musicSlider->value());
+    const UserInfo* user = profile();
+    applyVolumes(!user || user->SoundState);
+}
+
+void PublicView::effectsSliderMoved() {
+    if (!m_effectsSlider) return;
+    GameOptions::Instance().setEffectsVolume(m_effectsSlider->value());
+    const UserInfo* user = profile();
+    applyVolumes(!user || user->SoundState);
 }
 
 void PublicView::clickSound() {
@@ -163,9 +214,7 @@ void PublicView::clickSound() {
     const bool on = !user->SoundState;
     user->SoundState = on;
     AudioManager::m_isStop = !on;
-    const float volume = on ? 1.0f : 0.0f;
-    AudioManager::SetBGMVolume(volume);
-    AudioManager::SetEffectVolum(volume);
+    applyVolumes(on);
     setPicture(m_soundImg, on ? kMusicOn : kMusicOff);
     GameManager::Instance().OnPause();
 }
@@ -183,16 +232,23 @@ void PublicView::clickShake() {
 }
 
 const platform::MethodTable& PublicView::methods() const {
-    static const platform::MethodTable table(Component::methods(),
-                                             {
-                                                 platform::method("playEf", &PublicView::playEf),
-                                                 platform::method("moveMoney", &PublicView::moveMoneyAt),
-                                                 platform::method("reflushDiamond", &PublicView::reflushDiamondNow),
-                                                 platform::method("reflushTips", &PublicView::reflushTipsNow),
-                                                 platform::method("setShowTp", &PublicView::setShowTp),
-                                                 platform::method("clickSysBtn", &PublicView::clickSysBtn),
-                                                 platform::method("clickSound", &PublicView::clickSound),
-                                                 platform::method("clickShake", &PublicView::clickShake),
-                                             });
+    static const platform::MethodTable table(
+        Component::methods(), {
+                                  platform::method("playEf", &PublicView::playEf),
+                                  platform::method("moveMoney", &PublicView::moveMoneyAt),
+                                  platform::method("reflushDiamond", &PublicView::reflushDiamondNow),
+                                  platform::method("reflushTips", &PublicView::reflushTipsNow),
+                                  platform::method("setShowTp", &PublicView::setShowTp),
+                                  platform::method("clickSysBtn", &PublicView::clickSysBtn),
+                                  platform::method("clickSound", &PublicView::clickSound),
+                                  platform::method("clickShake", &PublicView::clickShake),
+                                  platform::method("clickSpeed", &PublicView::clickSpeed),
+                                  platform::method("clickMusicDown", &PublicView::clickMusicDown),
+                                  platform::method("clickMusicUp", &PublicView::clickMusicUp),
+                                  platform::method("clickEffectsDown", &PublicView::clickEffectsDown),
+                                  platform::method("clickEffectsUp", &PublicView::clickEffectsUp),
+                                  platform::method("musicSliderMoved", &PublicView::musicSliderMoved),
+                                  platform::method("effectsSliderMoved", &PublicView::effectsSliderMoved),
+                              });
     return table;
 }

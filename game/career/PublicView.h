@@ -14,6 +14,7 @@
 namespace platform {
 class GameObject;
 class Image;
+class Slider;
 class Text;
 class Transform;
 }  // namespace platform
@@ -30,6 +31,9 @@ public:
     platform::Text* m_coins = nullptr;                 ///< the balance
     platform::Image* m_soundImg = nullptr;             ///< the sound switch
     platform::Image* m_shakeImg = nullptr;             ///< the vibration switch
+    platform::Text* m_speedTxt = nullptr;              ///< the game speed button's caption ("1.0x")
+    platform::Slider* m_musicSlider = nullptr;         ///< music loudness
+    platform::Slider* m_effectsSlider = nullptr;       ///< effects loudness
 
     static constexpr const char* kMusicOn = "Texture/Ui/manu/btn_music_o";
     static constexpr const char* kMusicOff = "Texture/Ui/manu/btn_music_c";
@@ -51,6 +55,19 @@ public:
     void clickSysBtn();
     void clickSound();
     void clickShake();
+    /// The game speed: 0.8, 1.0, 1.2 in turn (stored).
+    void clickSpeed();
+    /// The loudness sliders: their - and + buttons (a tenth each) and a drag on the bar.
+    void clickMusicDown() { stepVolume(true, -0.1f); }
+    void clickMusicUp() { stepVolume(true, 0.1f); }
+    void clickEffectsDown() { stepVolume(false, -0.1f); }
+    void clickEffectsUp() { stepVolume(false, 0.1f); }
+    void musicSliderMoved();
+    void effectsSliderMoved();
+    /// Shows the stored speed and loudness on the panel's controls.
+    void showOptions();
+    /// What is playing now takes the switch and the loudness.
+    static void applyVolumes(bool soundOn);
     /// The mute key (M) works the sound switch wherever the bar is.
     void update() override;
 
@@ -60,6 +77,7 @@ public:
     const platform::MethodTable& methods() const override;
 
 private:
+    void stepVolume(bool music, float by);
     bool listening_ = false;
     SlideIn slides_[3];  ///< the entry of the settings, coin and exit groups
 };

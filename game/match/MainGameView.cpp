@@ -21,6 +21,7 @@
 #include "game/resources/ResourcesLoad.h"
 #include "game/shell/BackKey.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/GameOptions.h"
 #include "platform/anim/Animator.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/Engine.h"
@@ -173,6 +174,8 @@ platform::GameObject* MainGameView::spawnEffect(const char* path, platform::Vec3
 
 void MainGameView::initGameView() {
     cancelInvoke();
+    // The player's game speed is the match's: the idle court and the menu run at 1.
+    platform::Time::setSpeed(1);
     // The result screen's 2 s delay is a pending step of the match being left too: a match
     // abandoned in those 2 s must not open (and pay) its result over the menu.
     platform::tween::kill(*this);
@@ -289,6 +292,7 @@ bool MainGameView::canPlay() const { return !m_isEnd && m_isStartGame && !m_isDo
 void MainGameView::startGameView() {
     // A match is played on a shown view: its overlay takes the taps and its timers run.
     if (!gameObject().activeSelf()) gameObject().setActive(true);
+    platform::Time::setSpeed(GameOptions::Instance().gameSpeed());
     m_matchStartTime = platform::Time::time();
     playStartEff();
     invoke("startAni", 2);

@@ -1,18 +1,27 @@
 #include "game/resources/AudioManager.h"
 
+#include <algorithm>
+
 #include "game/shell/AppConst.h"
+#include "game/shell/GameOptions.h"
 
 using Engine::AudioController;
 using Engine::AudioObject;
+
+// The game's own loudness (a source plays at 1 at most) times the player's slider.
+float AudioManager::musicVolume() {
+    return std::min(1.0f, GameSet::m_gameMusicVolume) * GameOptions::Instance().musicVolume();
+}
+float AudioManager::effectsVolume() { return GameSet::m_toggleMusicEffect * GameOptions::Instance().effectsVolume(); }
 
 AudioObject* AudioManager::PlayBGM(const std::string& name) {
     if (m_isStop) return nullptr;
     AudioObject* current = m_bgmAudio.get();
     if (!current || current->gameObject().name() != name) {
         if (current) AudioController::Instance().Stop(current);
-        m_bgmAudio = AudioController::Instance().Play(name, "Audio/", 1, GameSet::m_gameMusicVolume, true, false);
+        m_bgmAudio = AudioController::Instance().Play(name, "Audio/", 1, musicVolume(), true, false);
     } else if (!current->IsPlaying()) {
-        current->Play(GameSet::m_gameMusicVolume, 0);
+        current->Play(musicVolume(), 0);
     }
     return m_bgmAudio.get();
 }
@@ -23,8 +32,8 @@ void AudioManager::StopBGM() {
 }
 
 AudioObject* AudioManager::PlayEffectAudio(const std::string& name, bool loop, bool isSignle) {
-    if (GameSet::m_toggleMusicEffect <= 0 || m_isStop) return nullptr;
-    return AudioController::Instance().Play(name, "Audio/", 2, GameSet::m_toggleMusicEffect, loop, isSignle);
+    if (effectsVolume() <= 0 || m_isStop) return nullptr;
+    return AudioController::Instance().Play(name, "Audio/", 2, effectsVolume(), loop, isSignle);
 }
 
 AudioObject* AudioManager::PlayEffectAudio(const std::string& name, bool loop, float /*Volume: not used*/,
@@ -33,8 +42,8 @@ AudioObject* AudioManager::PlayEffectAudio(const std::string& name, bool loop, f
 }
 
 AudioObject* AudioManager::PlayLoopAudio(const std::string& name) {
-    if (GameSet::m_toggleMusicEffect <= 0 || m_isStop) return nullptr;
-    return AudioController::Instance().Play(name, "Audio/", 4, GameSet::m_toggleMusicEffect, false, false);
+    if (effectsVolume() <= 0 || m_isStop) return nullptr;
+    return AudioController::Instance().Play(name, "Audio/", 4, effectsVolume(), false, false);
 }
 
 void AudioManager::StopAudio(const std::string& name) { AudioController::Instance().Stop(name); }

@@ -20,6 +20,9 @@ public:
     static void StopAudio(const std::string& name);
     static void SetBGMVolume(float volume);
     static void SetEffectVolum(float volume);
+    /// What new music and effects start at: the game's loudness times the player's sliders.
+    static float musicVolume();
+    static float effectsVolume();
     static void FadeOutBGM(float volume, float time) {}
     static Engine::AudioObject* PlayAudio(Engine::AudioResourceData& row);
     static void StopAudio(const Engine::AudioResourceData& row);

@@ -6,6 +6,9 @@
 #include "game/shell/UiBuild.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/SliderDrag.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 
 namespace game::scenes {
@@ -59,14 +62,33 @@ PublicView* buildTopBar(GameObject& canvas) {
     ui::image(*settings, "Dim", platform::Color{0, 0, 0, 0.5f}, at::kCenter, {}, {0, 0})
         ->getComponent<platform::UiRect>()
         ->stretch();
-    auto* panel = ui::image(*settings, "Panel", pal::kWhite, at::kCenter, {0, 0}, {560, 400},
+    auto* panel = ui::image(*settings, "Panel", pal::kWhite, at::kCenter, {0, 0}, {600, 660},
                             sprite("Texture/Ui/public/panel"));
     GameObject& panelGo = panel->gameObject();
     ui::text(panelGo, "Title", "SETTINGS", 44, pal::kWhite, at::kTop, {0, -50}, {480, 60});
-    bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, &PublicView::clickSound, {-120, 10}, PublicView::kMusicOn,
-                                   "SOUND");
-    bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, &PublicView::clickShake, {120, 10}, PublicView::kShockOn,
+    bar->m_soundImg = switchButton(panelGo, "SoundBtn", *bar, &PublicView::clickSound, {-120, 150},
+                                   PublicView::kMusicOn, "SOUND");
+    bar->m_shakeImg = switchButton(panelGo, "ShakeBtn", *bar, &PublicView::clickShake, {120, 150}, PublicView::kShockOn,
                                    "VIBRATION");
+    // Below the switches: the game speed and the two loudness sliders.
+    ui::text(panelGo, "SpeedTxt", "SPEED", 28, pal::kWhite, at::kCenter, {-150, -30}, {200, 40});
+    auto* speed = ui::button(panelGo, "SpeedBtn", *bar, &PublicView::clickSpeed, pal::kSky, at::kCenter, {110, -30},
+                             {180, 60}, "1.0x");
+    bar->m_speedTxt = speed->gameObject().getComponentInChildren<platform::Text>();
+    auto volumeRow = [&](const char* name, const char* caption, float y, void (PublicView::*down)(),
+                         void (PublicView::*up)(), void (PublicView::*moved)()) {
+        ui::text(panelGo, std::string(name) + "Txt", caption, 28, pal::kWhite, at::kCenter, {-190, y}, {160, 40});
+        ui::button(panelGo, std::string(name) + "Down", *bar, down, pal::kSky, at::kCenter, {-75, y}, {56, 56}, "-");
+        platform::Slider* s = ui::slider(panelGo, std::string(name) + "Slider", pal::kNight, pal::kSun, at::kCenter,
+                                         {65, y}, {190, 24});
+        s->gameObject().addComponent<platform::SliderDrag>()->setOnChanged(*bar, moved);
+        ui::button(panelGo, std::string(name) + "Up", *bar, up, pal::kSky, at::kCenter, {205, y}, {56, 56}, "+");
+        return s;
+    };
+    bar->m_musicSlider = volumeRow("Music", "MUSIC", -120, &PublicView::clickMusicDown, &PublicView::clickMusicUp,
+                                   &PublicView::musicSliderMoved);
+    bar->m_effectsSlider = volumeRow("Effects", "EFFECTS", -210, &PublicView::clickEffectsDown,
+                                     &PublicView::clickEffectsUp, &PublicView::effectsSliderMoved);
     auto* close = ui::button(panelGo, "CloseBtn", *bar, &PublicView::clickSysBtn, pal::kWhite, at::kTopRight,
                              {-20, -20}, {64, 64});
     close->getComponent<platform::Image>()->setSprite(sprite("Texture/Ui/public/close"));

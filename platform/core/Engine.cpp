@@ -64,7 +64,7 @@ void Engine::frame(double unscaledDelta) {
     ++c.frameCount;
     c.unscaledDeltaTime = static_cast<float>(unscaledDelta);
     c.unscaledTime += unscaledDelta;
-    const double gameDelta = std::min(unscaledDelta, Clock::kMaxFrameDelta) * c.timeScale;
+    const double gameDelta = std::min(unscaledDelta, Clock::kMaxFrameDelta) * c.timeScale * c.speed;
     c.deltaTime = static_cast<float>(gameDelta);
     c.time += gameDelta;
     c.smoothDeltaTime = c.frameCount == 1 ? c.deltaTime : c.smoothDeltaTime * 0.8f + c.deltaTime * 0.2f;
@@ -449,6 +449,14 @@ void Time::setTimeScale(float scale) {
         scale = 0;
     }
     Engine::current().clock().timeScale = scale;
+}
+float Time::speed() { return Engine::current().clock().speed; }
+void Time::setSpeed(float speed) {
+    if (!(speed >= 0.25f && speed <= 4.0f)) {
+        Log::error("Game speed must be within 0.25 and 4");
+        speed = 1;
+    }
+    Engine::current().clock().speed = speed;
 }
 double Time::time() {
     const Clock& c = Engine::current().clock();

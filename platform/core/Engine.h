@@ -50,6 +50,7 @@ struct Clock {
     float unscaledDeltaTime = 0;
     float smoothDeltaTime = 0;
     float timeScale = 1;
+    float speed = 1;  ///< the player's game speed: multiplies the time scale, which stays as set
     int frameCount = 0;
     int stepsThisFrame = 0;
     double accumulator = 0;
@@ -231,6 +232,10 @@ public:
     static float fixedDeltaTime() { return static_cast<float>(Clock::kFixedDelta); }
     static float timeScale();
     static void setTimeScale(float scale);
+    /// The player's game speed (0.25..4): game time runs at time scale x speed, and
+    /// `timeScale()` keeps answering what the game set (its slow motion, its freezes).
+    static float speed();
+    static void setSpeed(float speed);
     static double time();
     static double unscaledTime();
     static int frameCount();

@@ -21,7 +21,10 @@ void expectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.z, b.z, eps);
 }
 
-class CameraPosesTest : public GameFixture {};
+class CameraPosesTest : public GameFixture {
+protected:
+    void centreShotAt(float speed);
+};
 
 TEST_F(CameraPosesTest, ShortPosesLandOnTheirOffsets) {
     struct Case {
@@ -97,6 +100,15 @@ TEST_F(CameraPosesTest, ThePushInEndsAtRestDepthWhateverItStartedAt) {
 }
 
 TEST_F(CameraPosesTest, TheCentreShotSlowsTheGameForOneAndAHalfSecondsAndComesBack) {
+    for (const float speed : {1.0f, 0.8f, 1.2f}) {
+        SCOPED_TRACE(speed);
+        centreShotAt(speed);
+    }
+}
+
+// The player's game speed multiplies the slow motion and leaves it as it is in game time.
+void CameraPosesTest::centreShotAt(float speed) {
+    Time::setSpeed(speed);
     CameraRig r = CameraRig::make();
     frames(1);
     r.move->setLocalPosition({0, 2.3f, 0});
@@ -116,7 +128,7 @@ TEST_F(CameraPosesTest, TheCentreShotSlowsTheGameForOneAndAHalfSecondsAndComesBa
         frames(1);
         if (slow && Time::timeScale() == 1 && gameAtFullSpeedAgain < 0) gameAtFullSpeedAgain = Time::time();
     }
-    EXPECT_NEAR(slowReal, 1.5, 2.0 / 60);
+    EXPECT_NEAR(slowReal, 1.5 / speed, 2.0 / 60);
     // Full speed again 0.8 s of game time after the shot began.
     EXPECT_NEAR(gameAtFullSpeedAgain - startedAt, 0.8, 2.0 / 60);
     EXPECT_EQ(Time::timeScale(), 1);

@@ -26,11 +26,22 @@ namespace {
 int windowLoop(app::Runtime& runtime, const app::Options& options) {
     long long maxFrames = options.frames ? *options.frames : -1;
     platform::WindowOptions wo;
-    if (auto size = platform::parseWindowSize(platform::Settings::get("window", "1280x720"))) {
-        wo.width = size->width;
-        wo.height = size->height;
+    // The window as the player left it last time, unless the command line says otherwise.
+    constexpr const char* kGeometryKey = "windowGeometry";
+    const auto stored = platform::parseWindowGeometry(platform::Store::shared().getString(kGeometryKey, ""));
+    if (stored) {
+        wo.x = stored->x;
+        wo.y = stored->y;
+        wo.width = stored->width;
+        wo.height = stored->height;
+        wo.fullscreen = stored->fullscreen;
     }
-    wo.fullscreen = options.fullscreen;
+    if (platform::Settings::has("window") || !stored)
+        if (auto size = platform::parseWindowSize(platform::Settings::get("window", "1280x720"))) {
+            wo.width = size->width;
+            wo.height = size->height;
+        }
+    if (options.fullscreen) wo.fullscreen = true;
     // Shared with the frame function, which may outlive this call (the browser's page loop).
     auto window = std::make_shared<platform::Window>();
     if (!window->open(wo)) {
@@ -44,10 +55,19 @@ int windowLoop(app::Runtime& runtime, const app::Options& options) {
     }
     auto frames = std::make_shared<long long>(0);
     auto artMade = std::make_shared<bool>(false);
-    const bool ended = window->run([window, frames, artMade, maxFrames, &runtime] {
+    auto saved = std::make_shared<platform::WindowGeometry>(window->geometry());
+    auto save = [window, saved] {
+        *saved = window->geometry();
+        platform::Store::shared().setString(kGeometryKey, platform::geometryText(*saved));
+    };
+    if (!stored) save();
+    const bool ended = window->run([window, frames, artMade, saved, save, maxFrames, &runtime] {
         if ((maxFrames >= 0 && *frames >= maxFrames) || !window->pumpEvents(runtime.engine()) ||
-            runtime.quitRequested())
+            runtime.quitRequested()) {
+            if (window->geometry() != *saved) save();
             return false;
+        }
+        if (window->fullscreen() != saved->fullscreen) save();
         runtime.engine().frame(window->frameDelta());
         window->present();
         ++*frames;

@@ -51,6 +51,27 @@ WindowSize canvasPixels(double pageWidth, double pageHeight, double devicePixelR
     return {pixels(pageWidth), pixels(pageHeight)};
 }
 
+std::string geometryText(const WindowGeometry& g) {
+    return strCat(g.x, ",", g.y, ",", g.width, ",", g.height, ",", g.fullscreen ? 1 : 0);
+}
+
+std::optional<WindowGeometry> parseWindowGeometry(std::string_view text) {
+    if (text.size() > 64) return std::nullopt;
+    int v[5];
+    for (int i = 0; i < 5; ++i) {
+        const std::size_t comma = i < 4 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos) return std::nullopt;
+        const std::string_view part = text.substr(0, comma);
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+        if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return std::nullopt;
+        text = i < 4 ? text.substr(comma + 1) : std::string_view{};
+    }
+    const bool posOk = v[0] >= -100000 && v[0] <= 100000 && v[1] >= -100000 && v[1] <= 100000;
+    const bool sizeOk = v[2] >= 1 && v[2] <= 16384 && v[3] >= 1 && v[3] <= 16384;
+    if (!posOk || !sizeOk || (v[4] != 0 && v[4] != 1)) return std::nullopt;
+    return WindowGeometry{v[0], v[1], v[2], v[3], v[4] == 1};
+}
+
 namespace {
 
 #ifdef __EMSCRIPTEN__
@@ -151,6 +172,8 @@ private:
 
 struct Window::Impl {
     SDL_Window* window = nullptr;
+    WindowGeometry windowed;  // the last position and size seen while not fullscreen
+    bool fullscreen = false;
     SDL_GLContext context = nullptr;
     std::unique_ptr<WindowRenderer> renderer;
     WindowInput input;
@@ -214,9 +237,24 @@ bool Window::open(const WindowOptions& options) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = options.width > 0 ? options.width : 1280;
     const int h = options.height > 0 ? options.height : 720;
-    impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (options.x && options.y) {
+        // Only where some display shows at least a corner of the title bar.
+        const SDL_Rect want{*options.x, *options.y, std::min(w, 200), 40};
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect bounds, overlap;
+            if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_IntersectRect(&want, &bounds, &overlap)) {
+                x = *options.x;
+                y = *options.y;
+                break;
+            }
+        }
+    }
+    impl_->window = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!impl_->window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+    impl_->fullscreen = options.fullscreen;
+    impl_->windowed = {x, y, w, h, false};
+    if (!options.fullscreen) SDL_GetWindowPosition(impl_->window, &impl_->windowed.x, &impl_->windowed.y);
     impl_->context = SDL_GL_CreateContext(impl_->window);
     if (!impl_->context) return fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
 #ifdef __EMSCRIPTEN__
@@ -309,9 +347,22 @@ bool Window::pumpEvents(Engine& engine) {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) map.focusLost(input);
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) map.setWindowSize(size());
                 else if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (!impl_->fullscreen &&
+                    (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED))
+                    noteWindowed();
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: map.key(input, e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0); break;
+            case SDL_KEYUP: {
+                const Key k = keyFromSdl(e.key.keysym.sym);
+                const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+                if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                    ((k == Key::Enter && alt) || input.bindings().bound(Action::Fullscreen, k))) {
+                    toggleFullscreen();
+                    if (k == Key::Enter) break;  // Alt+Enter is not also a press
+                }
+                map.key(input, e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+                break;
+            }
             case SDL_MOUSEMOTION:
                 map.mouseMove(input, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 break;
@@ -336,6 +387,39 @@ bool Window::pumpEvents(Engine& engine) {
 }
 
 Gamepads& Window::gamepads() { return impl_->gamepads; }
+
+void Window::noteWindowed() {
+    if (!impl_->window || impl_->fullscreen) return;
+    if (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+        return;
+    SDL_GetWindowPosition(impl_->window, &impl_->windowed.x, &impl_->windowed.y);
+    SDL_GetWindowSize(impl_->window, &impl_->windowed.width, &impl_->windowed.height);
+}
+
+void Window::setFullscreen(bool on) {
+    if (!impl_->window || on == impl_->fullscreen) return;
+    if (on) noteWindowed();
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("window: fullscreen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    impl_->fullscreen = on;
+    if (!on) {
+        // Back to the window as the player had it.
+        SDL_SetWindowSize(impl_->window, impl_->windowed.width, impl_->windowed.height);
+        SDL_SetWindowPosition(impl_->window, impl_->windowed.x, impl_->windowed.y);
+    }
+    impl_->input.setWindowSize(size());
+    Log::info(on ? "window: fullscreen" : "window: windowed");
+}
+
+bool Window::fullscreen() const { return impl_->fullscreen; }
+
+WindowGeometry Window::geometry() const {
+    WindowGeometry g = impl_->windowed;
+    g.fullscreen = impl_->fullscreen;
+    return g;
+}
 
 void Window::present() {
     if (!isOpen()) return;

@@ -37,6 +37,7 @@ struct WindowOptions {
     std::string title = "Spike Rally";
     int width = 1280;
     int height = 720;
+    std::optional<int> x, y;  ///< where on the desktop; centred when not given or off every display
     bool fullscreen = false;
     bool resizable = true;
     bool vsync = true;
@@ -54,6 +55,21 @@ std::optional<WindowSize> parseWindowSize(std::string_view text);
 /// The canvas's backing store for its size on the page: page pixels times the device-pixel ratio,
 /// the ratio capped at Window::kMaxPixelRatio (the browser build).
 WindowSize canvasPixels(double pageWidth, double pageHeight, double devicePixelRatio);
+
+/// The window as the player left it: position and size of the window (not the fullscreen
+/// picture), and whether it was fullscreen. Kept between runs as "x,y,width,height,fullscreen".
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool operator==(const WindowGeometry&) const = default;
+};
+std::string geometryText(const WindowGeometry& g);
+/// Nothing for text that is not five numbers in range (sizes as parseWindowSize, positions
+/// within +-100000, the flag 0 or 1).
+std::optional<WindowGeometry> parseWindowGeometry(std::string_view text);
 
 /// An SDL key code (SDL_Keycode) as the game's key; Key::Unknown for keys the game has no name for.
 Key keyFromSdl(int sdlKeycode);
@@ -99,6 +115,13 @@ public:
     /// Window size in window coordinates (what pointer events use) and in pixels (what is drawn).
     WindowSize size() const;
     WindowSize drawableSize() const;
+    /// Fullscreen on the desktop's own resolution, or back to the window as it was. F11 (the
+    /// fullscreen action's keys) and Alt+Enter toggle it.
+    void setFullscreen(bool on);
+    bool fullscreen() const;
+    void toggleFullscreen() { setFullscreen(!fullscreen()); }
+    /// Where the window is and how big, as last seen windowed, and the fullscreen state.
+    WindowGeometry geometry() const;
     /// The gamepads plugged in (started when the window opens).
     Gamepads& gamepads();
     /// Vsync was granted and frames are really held by it.
@@ -108,6 +131,7 @@ public:
     void setClock(FrameClock& clock) { pacer_.setClock(clock); }
 
 private:
+    void noteWindowed();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string error_;

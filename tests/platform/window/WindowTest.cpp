@@ -49,6 +49,15 @@ TEST(WindowSize, ParsesWidthByHeightAndRejectsTheRest) {
     }
 }
 
+TEST(WindowGeometry, KeptAsTextAndReadBackOnlyWhenWhole) {
+    const WindowGeometry g{-20, 35, 1600, 900, true};
+    EXPECT_EQ(geometryText(g), "-20,35,1600,900,1");
+    EXPECT_EQ(parseWindowGeometry(geometryText(g)), g);
+    for (const char* bad : {"", "1,2,3,4", "1,2,3,4,5", "1,2,0,4,0", "1,2,3,20000,0", "1,2,3,4,0,", "a,2,3,4,0",
+                            "1,2,3,4,1 ", "200000,0,10,10,0", "1,,3,4,0"})
+        EXPECT_FALSE(parseWindowGeometry(bad)) << bad;
+}
+
 TEST(WindowKeys, SdlKeysMapToTheGamesKeys) {
     const std::pair<int, Key> cases[] = {
         {SDLK_ESCAPE, Key::Escape},

@@ -156,6 +156,7 @@ int runMain(const std::vector<std::string>& args, Collaborators c, std::ostream&
     auto running = std::make_unique<Runtime>(c.game);
     Runtime& runtime = *running;
     for (auto& hook : c.restartHooks) runtime.addRestartHook(hook);
+    if (c.runtimeCommands) c.runtimeCommands(runtime);
     runtime.start();
 
     int status = 0;

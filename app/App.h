@@ -28,6 +28,8 @@ struct Collaborators {
     /// runs frames until it is done or `stopped` answers true (SIGINT/SIGTERM) and answers the exit
     /// status.
     std::function<int(Runtime&, const std::function<bool()>& stopped)> headlessLoop;
+    /// Console commands that need the run itself (Runtime::addCommand), added once it exists.
+    std::function<void(Runtime&)> runtimeCommands;
     /// Help lines for flags main() takes itself before the command line is parsed.
     std::string extraUsage;
 };

@@ -356,11 +356,12 @@ Console::Outcome Console::dispatch(const std::vector<Word>& words) {
     }
     if (name == "help") return help();
 
-    const platform::Automation::Command* command = platform::Automation::command(name);
-    if (!command) return Outcome::fail("unknown command '" + name + "' (try help)");
     platform::Automation::Args args;
     for (std::size_t i = 1; i < words.size(); ++i) args.push_back(words[i].text);
-    platform::Automation::Result r = (*command)(args);
+    const platform::Automation::Command* command = platform::Automation::command(name);
+    const Runtime::Command* runtimeCommand = runtime_.command(name);
+    if (!command && !runtimeCommand) return Outcome::fail("unknown command '" + name + "' (try help)");
+    platform::Automation::Result r = runtimeCommand ? (*runtimeCommand)(runtime_, args) : (*command)(args);
     if (!r.output.empty()) out_ << r.output << '\n';
     if (!r.ok) return Outcome::fail(name + ": " + (r.error.empty() ? "failed" : r.error));
     if (runtime_.quitRequested()) finished_ = true;
@@ -624,6 +625,7 @@ Console::Outcome Console::help() {
             "restart                          start the game again on the same data folder\n"
             "quit                             stop\n";
     for (const std::string& usage : platform::Automation::usage()) out_ << usage << '\n';
+    for (const std::string& usage : runtime_.commandUsage()) out_ << usage << '\n';
     std::string dumps;
     for (const std::string& n : platform::Automation::dumpNames()) dumps += " " + n;
     if (!dumps.empty()) out_ << "dumps:" << dumps << '\n';

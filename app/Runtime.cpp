@@ -38,6 +38,16 @@ void Runtime::stop() {
     engine_.reset();
 }
 
+void Runtime::addCommand(std::string name, std::string usage, Command command) {
+    usage_.push_back(std::move(usage));
+    commands_[std::move(name)] = std::move(command);
+}
+
+const Runtime::Command* Runtime::command(const std::string& name) const {
+    auto it = commands_.find(name);
+    return it == commands_.end() ? nullptr : &it->second;
+}
+
 void Runtime::restart() {
     stop();
     for (auto& hook : restartHooks_) guarded("restart hook", hook);

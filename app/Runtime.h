@@ -4,9 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/core/Automation.h"
 #include "platform/core/Engine.h"
 
 namespace app {
@@ -44,10 +47,18 @@ public:
     /// added (closing the shared store, so the new run reads it from disk as a new process would).
     void addRestartHook(std::function<void()> hook) { restartHooks_.push_back(std::move(hook)); }
 
+    /// Console commands that need the run itself (to stop the game, do something, start it again).
+    using Command = std::function<platform::Automation::Result(Runtime&, const platform::Automation::Args&)>;
+    void addCommand(std::string name, std::string usage, Command command);
+    const Command* command(const std::string& name) const;
+    const std::vector<std::string>& commandUsage() const { return usage_; }
+
 private:
     Game game_;
     std::unique_ptr<platform::Engine> engine_;
     std::vector<std::function<void()>> restartHooks_;
+    std::map<std::string, Command> commands_;
+    std::vector<std::string> usage_;
 };
 
 }  // namespace app

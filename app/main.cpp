@@ -1,14 +1,23 @@
 // spike-rally: the game, the bot, the settings store, web requests, push messaging and the window
 // joined into the app's run.
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "autoplay/AutoplayBot.h"
 #include "autoplay/DemoMatch.h"
+#include "autoplay/ReplayPlayer.h"
 #include "game/GameEntry.h"
+#include "game/match/Replay.h"
+#include "game/match/ReplayRecorder.h"
 #include "platform/assets/Resources.h"
+#include "platform/core/DataDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/core/WallClock.h"
@@ -19,6 +28,51 @@
 #include "platform/window/Window.h"
 
 namespace {
+
+// What the console's last `replay` found.
+nlohmann::json& lastReplay() {
+    static nlohmann::json j = nlohmann::json::object();
+    return j;
+}
+std::string lastReplayJson() { return lastReplay().dump(); }
+
+platform::Automation::Result replayCommand(app::Runtime& runtime, const platform::Automation::Args& args) {
+    namespace fs = std::filesystem;
+    if (args.size() > 1) return platform::Automation::Result::fail("usage: replay [FILE|last]");
+    fs::path file;
+    if (args.empty() || args[0] == "last") {
+        std::error_code ec;
+        std::vector<fs::path> kept;
+        for (const auto& e : fs::directory_iterator(ReplayRecorder::folder(), ec))
+            if (e.path().extension() == ".txt") kept.push_back(e.path());
+        if (kept.empty()) return platform::Automation::Result::fail("no replay is kept yet");
+        file = *std::max_element(kept.begin(), kept.end());
+    } else {
+        file = args[0];
+    }
+    const ReplayRead read = readReplayFile(file);
+    nlohmann::json& j = lastReplay();
+    j = {{"file", file.filename().string()}, {"error", read.error}};
+    if (!read.replay) return platform::Automation::Result::print("replay: " + read.error);
+    const fs::path home = platform::dataDir();
+    autoplay::ReplayOutcome out;
+    runtime.stop();
+    platform::Store::closeShared();
+    out = autoplay::playReplayHeadless(*read.replay);
+    platform::setDataDir(home);
+    runtime.start();
+    j["finished"] = out.finished;
+    j["same"] = out.same;
+    j["playerPoints"] = out.playerPoints;
+    j["aiPoints"] = out.aiPoints;
+    j["courtHash"] = std::to_string(out.courtHash);
+    j["recorded"] = {{"playerPoints", read.replay->playerPoints},
+                     {"aiPoints", read.replay->aiPoints},
+                     {"courtHash", std::to_string(read.replay->courtHash)},
+                     {"frames", read.replay->endFrame}};
+    j["message"] = out.message;
+    return platform::Automation::Result::print(out.message);
+}
 
 /// Real-time frames in the window until the player closes it or the game quits; when the
 /// window cannot open the game runs headless and says why (not in the browser, where a loop of
@@ -61,14 +115,27 @@ int windowLoop(app::Runtime& runtime, const app::Options& options) {
         platform::Store::shared().setString(kGeometryKey, platform::geometryText(*saved));
     };
     if (!stored) save();
-    const bool ended = window->run([window, frames, artMade, saved, save, maxFrames, &runtime] {
+    auto replayTold = std::make_shared<bool>(false);
+    const bool ended = window->run([window, frames, artMade, saved, save, replayTold, maxFrames, &runtime] {
         if ((maxFrames >= 0 && *frames >= maxFrames) || !window->pumpEvents(runtime.engine()) ||
             runtime.quitRequested()) {
             if (window->geometry() != *saved) save();
             return false;
         }
         if (window->fullscreen() != saved->fullscreen) save();
-        runtime.engine().frame(window->frameDelta());
+        const double delta = window->frameDelta();
+        auto* replay = runtime.engine().findService<autoplay::ReplayPlayer>();
+        if (replay && !replay->done()) {
+            // A replay's frames run for their recorded lengths; the window paces them.
+            replay->betweenFrames();
+            runtime.engine().frame(replay->nextDelta());
+        } else {
+            if (replay && !*replayTold) {
+                std::cout << replay->outcome().message << std::endl;
+                *replayTold = true;
+            }
+            runtime.engine().frame(delta);
+        }
         window->present();
         ++*frames;
         // The art is made a few milliseconds a frame from the splash on, so no later frame
@@ -120,14 +187,67 @@ int main(int argc, char** argv) {
             return played.ended ? 0 : 1;
         };
     }
+    // --replay FILE: a recorded match played back, in the window or headless, in a data folder
+    // of its own (the player's record is never touched); the exit status says whether it played
+    // the same match.
+    std::optional<Replay> replay;
+    std::filesystem::path replayDir;
+    if (auto flag = std::find(args.begin(), args.end(), "--replay"); flag != args.end()) {
+        if (flag + 1 == args.end()) {
+            std::cerr << "spike-rally: --replay needs a replay file\n";
+            return 2;
+        }
+        const ReplayRead read = readReplayFile(*(flag + 1));
+        if (!read.replay) {
+            std::cerr << "spike-rally: this replay cannot be played: " << read.error << "\n";
+            return 2;
+        }
+        if (autoplaySkill || demo) {
+            std::cerr << "spike-rally: --replay plays the recorded inputs; it takes no --autoplay or --demo\n";
+            return 2;
+        }
+        replay = read.replay;
+        args.erase(flag, flag + 2);
+        platform::Log::setStderrLevel(platform::LogLevel::Warning);
+        char pattern[] = "/tmp/spike-replay-XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            std::cerr << "spike-rally: no folder to play the replay in\n";
+            return 1;
+        }
+        replayDir = pattern;
+        args.push_back("--data-dir");
+        args.push_back(replayDir.string());
+        c.headlessLoop = [](app::Runtime& runtime, const std::function<bool()>& stopped) {
+            auto* player = runtime.engine().findService<autoplay::ReplayPlayer>();
+            while (player && !player->done() && !stopped() && !runtime.quitRequested()) {
+                player->betweenFrames();
+                runtime.engine().frame(player->nextDelta());
+            }
+            if (!player || !player->done()) return 1;
+            std::cout << player->outcome().message << std::endl;
+            return player->outcome().same ? 0 : 1;
+        };
+    }
     c.extraUsage =
         "  --autoplay [SKILL]    the bot plays the player's side: 0 to 1, or novice, average (the\n"
         "                        default), good, expert, perfect\n"
         "  --demo                headless: the bot plays one league match from the menu's PLAY\n"
-        "                        button, each rally and the final score are printed, then it exits\n";
-    c.game.install = [autoplaySkill](platform::Engine& engine) {
+        "                        button, each rally and the final score are printed, then it exits\n"
+        "  --replay FILE         plays a recorded match back (the data folder's replays/ keeps the\n"
+        "                        last ten) and checks its final score and court; exit status 1 when\n"
+        "                        this build plays it differently\n";
+    c.game.install = [autoplaySkill, replay](platform::Engine& engine) {
         game::install(engine);
         autoplay::install(engine, autoplaySkill);
+        if (replay) engine.service<autoplay::ReplayPlayer>().play(*replay);
+    };
+    // The console's `replay [FILE|last]`: the game stops, the replay plays headless in a game and
+    // data folder of its own, and the game starts again as a relaunch would; `dump replay` tells.
+    c.runtimeCommands = [](app::Runtime& runtime) {
+        runtime.addCommand("replay",
+                           "replay [FILE|last]   play a replay back headless in a game of its own, then restart",
+                           [](app::Runtime& rt, const platform::Automation::Args& a) { return replayCommand(rt, a); });
+        platform::Automation::addDumpSection("replay", [] { return lastReplayJson(); });
     };
     c.game.shutdown = [] { game::shutdown(); };
     c.registerAutomation = [] {
@@ -153,5 +273,7 @@ int main(int argc, char** argv) {
         platform::registerScreenshotCommand();
     };
     c.displayAvailable = [] { return platform::Window::displayAvailable(); };
-    return app::runMain(args, std::move(c), std::cout, std::cerr);
+    const int status = app::runMain(args, std::move(c), std::cout, std::cerr);
+    if (!replayDir.empty()) std::filesystem::remove_all(replayDir);
+    return status;
 }

@@ -9,6 +9,7 @@
 #include "game/career/MainMenuView.h"
 #include "game/economy/DailyReward.h"
 #include "game/match/MainGameView.h"
+#include "game/match/ReplayRecorder.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GameOptions.h"
 #include "platform/core/DataDir.h"
@@ -33,7 +34,7 @@ MatchOutcome playBotMatch(const MatchSetup& setup) {
         if (setup.fromMenu) MainMenuView::m_isFirst = true;  // a launch of its own: the menu starts afresh
         game::install(*engine);
         for (int i = 0; i < 600 && engine->scenes().activeName() != "MainGame"; ++i) engine->frame(kFrame);
-        for (int i = 0; i < 5; ++i) engine->frame(kFrame);
+        for (int i = 0; i < 5 + setup.idleFrames; ++i) engine->frame(kFrame);
         MainGameView* view = MainGameView::get();
         if (!view) {
             platform::Log::error("bot match: the match scene did not come up");
@@ -95,6 +96,7 @@ MatchOutcome playBotMatch(const MatchSetup& setup) {
             out.gameSeconds = engine->clock().time - start;
             out.taps = bot.taps();
             out.tally = stats.tally();
+            out.replay = ReplayRecorder::get().finished();
         }
         game::shutdown();
         engine.reset();

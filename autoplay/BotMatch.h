@@ -4,11 +4,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "autoplay/AutoplayBot.h"
 #include "autoplay/MatchStats.h"
+#include "game/match/Replay.h"
 
 namespace autoplay {
 
@@ -20,6 +22,7 @@ struct MatchSetup {
     int cupOpponent = -1;     ///< roster index of the cup's opponent; -1: one of the cup's five by seed
     int missInd = 1;          ///< the league opponent's roster entry
     float gameSpeed = 1.0f;   ///< the player's game speed setting (0.8, 1.0, 1.2)
+    int idleFrames = 0;       ///< frames the menu stands before the match starts
     double maxSeconds = 900;  ///< game time after which an unfinished match is given up
     bool timeFrames = false;  ///< measure each frame's wall time while the match plays
     /// Start a league match as a player does, with the menu's start button once the menu takes
@@ -39,6 +42,7 @@ struct MatchOutcome {
     int taps = 0;
     MatchTally tally;
     std::vector<float> frameMicros;  ///< per played frame, when asked for
+    std::optional<Replay> replay;    ///< the match's recording, once it was decided
     bool playerWon() const { return ended && playerPoints > aiPoints; }
 };
 

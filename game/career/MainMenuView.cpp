@@ -1,4 +1,5 @@
 #include "game/career/MainMenuView.h"
+#include "game/match/ReplayRecorder.h"
 #include "game/shell/GameOptions.h"
 
 #include <algorithm>
@@ -193,6 +194,7 @@ void MainMenuView::clickStartGame() {
     setMenuShown(false);
     if (m_MainGameView) {
         m_MainGameView->gameObject().setActive(true);
+        ReplayRecorder::nextStart(Replay::Start::League);
         m_MainGameView->startGameView();
     }
     gm.OnPause();
@@ -223,6 +225,7 @@ void MainMenuView::clickStartCupGame(int ind) {
     if (match) {
         match->gameObject().setActive(true);
         match->addAi();
+        ReplayRecorder::nextStart(Replay::Start::Cup, m_scaneId);
         match->startGameView();
     }
     gm.OnPause();

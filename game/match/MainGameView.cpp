@@ -14,6 +14,7 @@
 #include "game/match/PlayerHandView.h"
 #include "game/match/PlayerTopHandView.h"
 #include "game/match/PlayerView.h"
+#include "game/match/ReplayRecorder.h"
 #include "game/match/ResultScreen.h"
 #include "game/match/WallFwView.h"
 #include "game/match/rg_CameraOrbit.h"
@@ -29,6 +30,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/Tween.h"
@@ -173,6 +175,7 @@ platform::GameObject* MainGameView::spawnEffect(const char* path, platform::Vec3
 // ---- idle set-up --------------------------------------------------------------------------
 
 void MainGameView::initGameView() {
+    ReplayRecorder::get().left();
     cancelInvoke();
     // The player's game speed is the match's: the idle court and the menu run at 1.
     platform::Time::setSpeed(1);
@@ -293,11 +296,17 @@ void MainGameView::startGameView() {
     // A match is played on a shown view: its overlay takes the taps and its timers run.
     if (!gameObject().activeSelf()) gameObject().setActive(true);
     platform::Time::setSpeed(GameOptions::Instance().gameSpeed());
+    // Recorded from here (or, for a replay, its seed and clock taken).
+    ReplayRecorder::get().begin(*this);
     m_matchStartTime = platform::Time::time();
     playStartEff();
     invoke("startAni", 2);
     playEf();
+    // The match starts on a freshly placed ball and pair, however long the court stood idle.
+    addBall();
+    addPlayer();
     addAi();
+    platform::Engine::current().service<platform::PhysicsWorld>().settleBeforeNextStep();
     // The idle court was set up before the last win moved the ladder on: the board shows the
     // rank and match number of the match now starting.
     flushLadder();

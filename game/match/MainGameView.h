@@ -106,6 +106,8 @@ public:
 
     /// The live match view (the one made last), for the screens, the console and the bot; the
     /// ball, the characters and their hands hold the match that spawned them instead.
+    /// Decided: the deciding point passed and the match was not continued (a second chance).
+    bool matchDecided() const { return m_matchDecided; }
     static MainGameView* get();
 
     /// Who hears what the match tells the screens around it (the menu); `owner` is the object the

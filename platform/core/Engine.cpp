@@ -63,6 +63,7 @@ void Engine::frame(double unscaledDelta) {
     if (unscaledDelta < 0) unscaledDelta = 0;
     ++c.frameCount;
     c.unscaledDeltaTime = static_cast<float>(unscaledDelta);
+    c.frameDelta = unscaledDelta;
     c.unscaledTime += unscaledDelta;
     const double gameDelta = std::min(unscaledDelta, Clock::kMaxFrameDelta) * c.timeScale * c.speed;
     c.deltaTime = static_cast<float>(gameDelta);

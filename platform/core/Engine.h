@@ -48,6 +48,7 @@ struct Clock {
     double unscaledTime = 0;  ///< device time since start
     float deltaTime = 0;      ///< game time of this frame
     float unscaledDeltaTime = 0;
+    double frameDelta = 0;  ///< this frame's device seconds exactly as the loop gave them
     float smoothDeltaTime = 0;
     float timeScale = 1;
     float speed = 1;  ///< the player's game speed: multiplies the time scale, which stays as set

@@ -102,7 +102,7 @@ bool Input::pressNow(Vec2 p, TapSource source) {
     pointer_ = p;
     lastTapSource_ = source;
     buttonHeld_[0] = buttonDown_[0] = true;
-    queue_.push_back({EventKind::Up, 0, p});
+    queue_.push_back({EventKind::Up, 0, p, TapSource::Mouse, true});
     return true;
 }
 
@@ -126,6 +126,12 @@ void Input::beginFrame() {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
 
+    if (feed_) {
+        // A replay: the producers' events are not the match's; the feed's are (pressNow's own
+        // releases stay, as the replayed frames make them again).
+        std::erase_if(queue_, [](const Event& e) { return !e.internal; });
+        feed_(*this);
+    }
     // A press and its release queued for the same frame would cancel out; keep the release
     // for the next frame so the press is seen.
     std::vector<Event> later;
@@ -143,6 +149,7 @@ void Input::beginFrame() {
             later.push_back(e);
             continue;
         }
+        if (observer_ && !e.internal) observer_(e);
         apply(e);
     }
     queue_ = std::move(later);

@@ -33,6 +33,28 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+/// One event as a producer queued it, for recording and replaying a match's inputs.
+struct InputEvent {
+    enum class Kind : std::uint8_t {
+        KeyDown,
+        KeyUp,
+        Move,
+        Down,
+        Up,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        ActionDown,
+        ActionUp,
+        Count
+    };
+    Kind kind = Kind::KeyDown;
+    int code = 0;  ///< key, button, touch id or action
+    Vec2 position;
+    TapSource source = TapSource::Mouse;  ///< of a pointer press or an action
+    bool internal = false;                ///< the release pressNow queued for itself
+};
+
 /// Pointer button 0 is the primary (left mouse button or the first finger).
 class Input {
 public:
@@ -100,30 +122,24 @@ public:
     /// Applies the queued events; the engine calls this at the start of each frame.
     void beginFrame();
 
+    /// Told of every producer's event as it is applied (a match's recording).
+    void setObserver(std::function<void(const InputEvent&)> observer) { observer_ = std::move(observer); }
+    /// While set, what producers queue is dropped and the feed queues each frame's events
+    /// instead, at the start of the frame (a replay); `queue` is how it does so.
+    void setFeed(std::function<void(Input&)> feed) { feed_ = std::move(feed); }
+    bool fed() const { return static_cast<bool>(feed_); }
+    void queue(const InputEvent& e) { queue_.push_back(e); }
+
 private:
-    enum class EventKind : std::uint8_t {
-        KeyDown,
-        KeyUp,
-        Move,
-        Down,
-        Up,
-        TouchBegin,
-        TouchMove,
-        TouchEnd,
-        ActionDown,
-        ActionUp
-    };
-    struct Event {
-        EventKind kind;
-        int code;  // key, button or touch id
-        Vec2 position;
-        TapSource source = TapSource::Mouse;  // of a pointer press or an action
-    };
+    using EventKind = InputEvent::Kind;
+    using Event = InputEvent;
     void apply(const Event& e);
 
     Engine& engine_;
     std::uint64_t hook_ = 0;
     std::vector<Event> queue_;
+    std::function<void(const InputEvent&)> observer_;
+    std::function<void(Input&)> feed_;
     bool held_[static_cast<int>(Key::Count)] = {};
     bool down_[static_cast<int>(Key::Count)] = {};
     bool up_[static_cast<int>(Key::Count)] = {};

@@ -169,6 +169,7 @@ struct PhysicsWorldImpl {
     std::vector<Ref<Component>> receivers;
     Engine::HookId hook = 0;
     std::uint64_t steps = 0;
+    bool settlePending = false;
     PhysicsWorld* self = nullptr;
 
     explicit PhysicsWorldImpl(Engine& e) : engine(e) {
@@ -379,6 +380,24 @@ struct PhysicsWorldImpl {
     }
 
     // ---- keeping Bullet in step with the scene ----------------------------------------------
+
+    void settle() {
+        settlePending = false;
+        for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+            if (btRigidBody* r = (*it)->rb()) world.removeRigidBody(r);
+            else world.removeCollisionObject((*it)->co.get());
+        }
+        broadphase.resetPool(&dispatcher);
+        solver.reset();
+        for (auto& b : bodies) {
+            if (btRigidBody* r = b->rb()) {
+                world.addRigidBody(r, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+                r->setGravity(btVector3(0, 0, 0));
+            } else {
+                world.addCollisionObject(b->co.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+            }
+        }
+    }
 
     /// Drops bodies of destroyed parts, rebuilds changed objects and follows moved Transforms.
     void syncScene() {
@@ -772,6 +791,7 @@ PhysicsWorld::~PhysicsWorld() { impl_->engine.removeHook(impl_->hook); }
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 void PhysicsWorld::setGravity(Vec3 gravity) { impl_->gravity = gravity; }
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+void PhysicsWorld::settleBeforeNextStep() { impl_->settlePending = true; }
 
 void PhysicsWorld::step() {
     auto& w = *impl_;
@@ -779,6 +799,7 @@ void PhysicsWorld::step() {
     for (auto& p : w.bodies)
         if (p->motion) p->motion->getWorldTransform(p->kinematicFrom), p->kinematicTo = p->kinematicFrom;
     w.syncScene();
+    if (w.settlePending) w.settle();
     w.integrate(dt);
     int subSteps = 1;
     for (auto& p : w.bodies)

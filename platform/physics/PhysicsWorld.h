@@ -54,6 +54,11 @@ public:
     void step();
     /// Fixed steps run so far.
     std::uint64_t stepCount() const;
+    /// At the next step, once the scene's changes are in, Bullet's own bookkeeping (its
+    /// broadphase tree and proxy ids, pairs, contact manifolds, solver) starts afresh with every
+    /// body added again in creation order: what follows depends on the scene from here only, not
+    /// on how long it ran before (a match played back from its start gives the same match).
+    void settleBeforeNextStep();
 
     /// Colliders whose shape touches or lies inside the sphere, on layers in `layerMask`,
     /// ordered by creation.

@@ -22,9 +22,7 @@
 namespace autoplay {
 
 namespace {
-double wallNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double wallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 ReplayPlayer::ReplayPlayer(platform::Engine& engine) : engine_(engine) {
@@ -96,6 +94,7 @@ void ReplayPlayer::startMatch() {
     MainGameView* view = MainGameView::get();
     GameManager& gm = GameManager::Instance();
     state_ = State::Playing;
+    wallStart_ = wallNow();  // the match's own frames, as a bot match is measured
     switch (replay_.start) {
         case Replay::Start::League:
             if (MainMenuView* menu = MainMenuView::get()) menu->clickStartGame();
@@ -157,8 +156,8 @@ void ReplayPlayer::frameEnd() {
             } else {
                 const std::string build = platform::Device::appVersion();
                 finish(platform::strCat("replay: this build plays it differently: recorded ", replay_.playerPoints, ":",
-                                        replay_.aiPoints, " court ", replay_.courtHash, ", now ",
-                                        outcome_.playerPoints, ":", outcome_.aiPoints, " court ", outcome_.courtHash,
+                                        replay_.aiPoints, " court ", replay_.courtHash, ", now ", outcome_.playerPoints,
+                                        ":", outcome_.aiPoints, " court ", outcome_.courtHash,
                                         view && view->matchDecided() ? "" : " (not decided yet)",
                                         "; it was recorded by version ", replay_.build, ", this is version ", build,
                                         ": the match's physics or rules have changed since"),

@@ -22,9 +22,9 @@ struct ReplayOutcome {
     bool same = false;      ///< the score and the court hash are the recorded ones
     int playerPoints = 0, aiPoints = 0;
     std::uint64_t courtHash = 0;
-    long long frames = 0;  ///< frames played from the match's start
-    double wallSeconds = 0;
-    std::string message;  ///< what to tell the player
+    long long frames = 0;    ///< frames played from the match's start
+    double wallSeconds = 0;  ///< wall time of those frames
+    std::string message;     ///< what to tell the player
 };
 
 class ReplayPlayer {

@@ -10,6 +10,7 @@
 #include "game/shell/GameEvents.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GameOptions.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Transform.h"
@@ -49,7 +50,16 @@ std::string balanceText() {
 
 }  // namespace
 
-void PublicView::awake() { ViewBase<PublicView>::awake(); }
+void PublicView::awake() {
+    ViewBase<PublicView>::awake();
+    // The mute key works the sound switch wherever the player is, in a match too, where the bar
+    // is hidden: an engine hook, not the bar's own update.
+    platform::Ref<PublicView> self(this);
+    muteHook_ = platform::Engine::current().addHook(platform::Phase::Update, [self] {
+        PublicView* bar = self.get();
+        if (bar && platform::Input::get().getActionDown(platform::Action::Mute)) bar->clickSound();
+    });
+}
 
 void PublicView::start() {
     auto& bus = Engine::EventsMgr::Instance();
@@ -60,6 +70,8 @@ void PublicView::start() {
 }
 
 void PublicView::onDestroy() {
+    if (muteHook_) platform::Engine::current().removeHook(muteHook_);
+    muteHook_ = 0;
     if (!listening_) return;
     listening_ = false;
     auto& bus = Engine::EventsMgr::Instance();
@@ -217,10 +229,6 @@ void PublicView::clickSound() {
     applyVolumes(on);
     setPicture(m_soundImg, on ? kMusicOn : kMusicOff);
     GameManager::Instance().OnPause();
-}
-
-void PublicView::update() {
-    if (platform::Input::get().getActionDown(platform::Action::Mute)) clickSound();
 }
 
 void PublicView::clickShake() {

@@ -68,8 +68,6 @@ public:
     void showOptions();
     /// What is playing now takes the switch and the loudness.
     static void applyVolumes(bool soundOn);
-    /// The mute key (M) works the sound switch wherever the bar is.
-    void update() override;
 
     void awake() override;
     void start() override;
@@ -79,5 +77,6 @@ public:
 private:
     void stepVolume(bool music, float by);
     bool listening_ = false;
-    SlideIn slides_[3];  ///< the entry of the settings, coin and exit groups
+    std::uint64_t muteHook_ = 0;  ///< the mute key's engine hook
+    SlideIn slides_[3];           ///< the entry of the settings, coin and exit groups
 };

@@ -168,8 +168,8 @@ ReplayRead parseReplay(std::string_view text) {
             int version = 0;
             if (w.size() != 2 || w[0] != kMagic) return fail("not a Spike Rally replay");
             if (!number(w[1], version, 0, kBig) || version != Replay::kVersion)
-                return fail(platform::strCat("replay version ", w[1], " (this build reads version ",
-                                             Replay::kVersion, ")"));
+                return fail(
+                    platform::strCat("replay version ", w[1], " (this build reads version ", Replay::kVersion, ")"));
             continue;
         }
         if (ended) return fail("text after the end line");

@@ -73,7 +73,8 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedAndChangedInputsAreCaught) {
     } cases[] = {
         {"", "the file is empty"},
         {"hello\n", "line 1: not a Spike Rally replay"},
-        {replaced("spike-rally-replay 1", "spike-rally-replay 2"), "line 1: replay version 2 (this build reads version 1)"},
+        {replaced("spike-rally-replay 1", "spike-rally-replay 2"),
+         "line 1: replay version 2 (this build reads version 1)"},
         {good.substr(0, endAt), "the replay has no end line (cut short?)"},
         {replaced("seed ", "seed -"), "a bad seed"},
         {replaced("speed 1", "speed 9"), "a bad speed"},

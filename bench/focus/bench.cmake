@@ -1,0 +1,1 @@
+spike_bench(focus LIBS game platform_ui)

@@ -120,7 +120,7 @@ std::string replayText(const Replay& r) {
     };
     line(platform::strCat(kMagic, " ", Replay::kVersion));
     line("build " + (r.build.empty() ? std::string("unknown") : r.build));
-    line(platform::strCat("seed ", r.seed));
+    line(platform::strCat("seed ", r.seed, " ", r.seedIncrement));
     line("speed " + floatText(r.speed));
     line(platform::strCat("start ", kStarts[static_cast<int>(r.start)], " ", r.startInFrame ? "frame" : "between"));
     line(platform::strCat("mode ", r.gameMode));
@@ -177,8 +177,10 @@ ReplayRead parseReplay(std::string_view text) {
         auto args = [&](std::size_t n) { return w.size() == n + 1; };
         if (key == "build" && args(1)) {
             r.build = std::string(w[1].substr(0, 40));
-        } else if (key == "seed" && args(1)) {
-            if (!number<std::uint64_t>(w[1], r.seed, 0, UINT64_MAX)) return fail("a bad seed");
+        } else if (key == "seed" && args(2)) {
+            if (!number<std::uint64_t>(w[1], r.seed, 0, UINT64_MAX) ||
+                !number<std::uint64_t>(w[2], r.seedIncrement, 0, UINT64_MAX))
+                return fail("a bad seed");
         } else if (key == "speed" && args(1)) {
             if (!real(w[1], r.speed, 0.25f, 4.0f)) return fail("a bad speed");
         } else if (key == "start" && args(2)) {

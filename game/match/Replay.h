@@ -30,8 +30,8 @@ struct Replay {
     /// (tools, tests); and whether in the frame's UI phase (a click) or between frames.
     enum class Start { League, Cup, Direct };
 
-    std::string build;  ///< the version of the game that recorded it
-    std::uint64_t seed = 0;
+    std::string build;                          ///< the version of the game that recorded it
+    std::uint64_t seed = 0, seedIncrement = 1;  ///< where the game's random sequence stood
     float speed = 1.0f;
     Start start = Start::Direct;
     bool startInFrame = false;

@@ -60,7 +60,7 @@ void ReplayRecorder::begin(const MainGameView& view) {
     platform::Random& random = platform::Random::shared();
     if (playback_) {
         // As it was when the match was recorded: its seed and where the game clock stood.
-        random.setSeed(playback_->seed);
+        random.setPosition({playback_->seed, playback_->seedIncrement});
         platform::Clock& c = engine_.clock();
         c.time = playback_->time;
         c.fixedTime = playback_->fixedTime;
@@ -72,15 +72,15 @@ void ReplayRecorder::begin(const MainGameView& view) {
     }
     if (platform::Settings::get("replays") == "off" || platform::dataDir().empty()) return;
 
-    // The match plays with a seed of its own from here, so its draws can be made again.
-    const std::uint64_t seed = (static_cast<std::uint64_t>(random.nextU32()) << 32) | random.nextU32();
-    random.setSeed(seed);
+    // Where the random sequence stands, so the match's draws can be made again.
+    const platform::Random::State seed = random.position();
 
     const GameManager& gm = GameManager::Instance();
     const UserInfo* user = gm.m_UserInfo;
     replay_ = {};
     replay_.build = platform::Device::appVersion();
-    replay_.seed = seed;
+    replay_.seed = seed.state;
+    replay_.seedIncrement = seed.increment;
     replay_.speed = GameOptions::Instance().gameSpeed();
     replay_.start = start.frame == platform::Time::frameCount() ? start.start : Replay::Start::Direct;
     replay_.startInFrame = engine_.inFrame();

@@ -22,6 +22,16 @@ public:
     /// The engine's shared source (seeded by `--seed`).
     static Random& shared();
 
+    /// Where the sequence stands, to go on from the same place later (a replayed match).
+    struct State {
+        std::uint64_t state = 0, increment = 0;
+    };
+    State position() const { return {state_, inc_}; }
+    void setPosition(State s) {
+        state_ = s.state;
+        inc_ = s.increment | 1u;  // PCG's increment is odd
+    }
+
 private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CareerFixture.h"
+#include "game/ads/AndroidControl.h"
 #include "game/resources/AudioObject.h"
 #include "game/shell/GameOptions.h"
 #include "platform/audio/AudioSource.h"
@@ -90,6 +91,26 @@ TEST_F(OptionsTest, LoudnessIsStoredAppliedToWhatPlaysAndTheSoundSwitchStillSile
     bar_->clickSysBtn();
     EXPECT_NEAR(bar_->m_musicSlider->value(), 0.75f, 0.01f);
     EXPECT_NEAR(bar_->m_effectsSlider->value(), 0.1f, 1e-5);
+}
+
+// Where a phone would vibrate, a gamepad rumbles, while the vibration switch is on.
+TEST_F(OptionsTest, TheVibrationSwitchDrivesTheGamepadsRumble) {
+    platform::Input& input = platform::Input::get();
+    int shaken = 0;
+    input.setRumbleSink([&shaken](float strength, int ms) {
+        EXPECT_GT(strength, 0.0f);
+        EXPECT_GT(ms, 0);
+        ++shaken;
+    });
+    AndroidControl::Instance().PlayShock(100);
+    EXPECT_EQ(shaken, 1);
+    press("PublicView.clickSysBtn");
+    press("PublicView.clickShake");
+    ASSERT_FALSE(user().YaoState);
+    AndroidControl::Instance().PlayShock(30);
+    EXPECT_EQ(shaken, 1);
+    EXPECT_EQ(input.rumbles(), 1);
+    input.setRumbleSink({});
 }
 
 }  // namespace

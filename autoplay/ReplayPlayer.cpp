@@ -49,8 +49,11 @@ void ReplayPlayer::play(Replay replay) {
     nextEvent_ = 0;
     outcome_ = {};
     wallStart_ = wallNow();
-    // From now on the live producers are not heard; the match's own events come in its frames.
-    engine_.service<platform::Input>().setFeed([this](platform::Input& input) { feed(input); });
+    // From now on the live producers are not heard; the match's own events come in its frames,
+    // read with the keys the player had then.
+    platform::Input& input = engine_.service<platform::Input>();
+    input.setBindings(replay_.bindings);
+    input.setFeed([this](platform::Input& in) { feed(in); });
 }
 
 long long ReplayPlayer::relativeFrame() const {

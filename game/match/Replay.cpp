@@ -129,6 +129,18 @@ std::string replayText(const Replay& r) {
     line(platform::strCat("cup ", r.cup, " ", r.cupOpponent, " ", r.cupHall));
     line("clock " + doubleText(r.time) + " " + doubleText(r.fixedTime) + " " + doubleText(r.unscaledTime) + " " +
          doubleText(r.accumulator));
+    // The keys as "bind ACTION KEY ...", one action a line.
+    {
+        std::string text = r.bindings.text();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t nl = text.find('\n', at);
+            std::string row = text.substr(at, nl - at);
+            at = nl == std::string::npos ? text.size() : nl + 1;
+            const std::size_t eq = row.find(" =");
+            if (eq != std::string::npos) row.erase(eq, 2);
+            line("bind " + row);
+        }
+    }
     for (const Replay::Delta& d : r.deltas) line(platform::strCat("dt ", d.count, " ", doubleText(d.seconds)));
     for (const Replay::Event& e : r.events)
         line(platform::strCat("ev ", e.frame, " ", static_cast<int>(e.event.kind), " ", e.event.code, " ",
@@ -153,6 +165,7 @@ ReplayRead parseReplay(std::string_view text) {
         return read;
     };
     constexpr int kBig = 1000000000;
+    std::string bindings;  // the bind lines in the key settings file's form
     while (!text.empty()) {
         ++lineNo;
         const std::size_t nl = text.find('\n');
@@ -203,6 +216,10 @@ ReplayRead parseReplay(std::string_view text) {
         } else if (key == "cup" && args(3)) {
             if (!number(w[1], r.cup, 0, 5) || !number(w[2], r.cupOpponent, 0, 1000) || !number(w[3], r.cupHall, 0, 5))
                 return fail("a bad cup");
+        } else if (key == "bind" && w.size() >= 3 && w.size() <= 2 + platform::Bindings::kMaxKeysPerAction) {
+            bindings.append(w[1]).append(" =");
+            for (std::size_t i = 2; i < w.size(); ++i) bindings.append(" ").append(w[i]);
+            bindings.append("\n");
         } else if (key == "clock" && args(4)) {
             constexpr double kYear = 3.2e7;
             if (!realD(w[1], r.time, 0, kYear) || !realD(w[2], r.fixedTime, 0, kYear) ||
@@ -244,6 +261,14 @@ ReplayRead parseReplay(std::string_view text) {
     }
     if (!ended) return fail("the replay has no end line (cut short?)");
     if (r.endFrame >= frames) return fail("the end lies beyond the recorded frames");
+    if (!bindings.empty()) {
+        platform::BindingsRead keys = platform::parseBindings(bindings);
+        if (!keys.error.empty()) {
+            read.error = "the keys: " + keys.error;
+            return read;
+        }
+        r.bindings = std::move(keys.bindings);
+    }
     if (!r.events.empty() && r.events.back().frame > r.endFrame) return fail("events after the end");
     read.replay = std::move(r);
     return read;

@@ -41,6 +41,8 @@ struct Replay {
     int cup = 0, cupOpponent = 0;          ///< m_sceneInd, m_aiInd
     int cupHall = 0;                       ///< the menu's hall of the cup (m_scaneId)
     bool playerServes = true;
+    /// The player's keys then (the recorded key events mean what these bindings made of them).
+    platform::Bindings bindings = platform::Bindings::defaults();
     /// The game clock at the start, so the fixed steps fall where they fell.
     double time = 0, fixedTime = 0, unscaledTime = 0, accumulator = 0;
 

@@ -96,6 +96,7 @@ void ReplayRecorder::begin(const MainGameView& view) {
     replay_.cupOpponent = view.m_aiInd;
     replay_.cupHall = start.cupHall;
     replay_.playerServes = view.m_isPlayerWon;
+    replay_.bindings = engine_.service<platform::Input>().bindings();
     const platform::Clock& c = engine_.clock();
     replay_.time = c.time;
     replay_.fixedTime = c.fixedTime;

@@ -84,6 +84,7 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedAndChangedInputsAreCaught) {
         {replaced("mode 0", "mode 0 " + std::string(300, 'x')), "the line is too long"},
         {replaced("mode 0", "mode\x01 0"), "a character that has no place in a replay"},
         {replaced("mode 0", "jump 3"), "unknown or malformed line 'jump'"},
+        {replaced("bind tap space", "bind tap nokey"), "the keys: line 1: unknown key 'nokey'"},
         {good + "ev 1 3 0 0 0 1\n", "text after the end line"},
         {std::string(Replay::kMaxBytes + 1, '#'), "the file is over"},
     };
@@ -92,6 +93,13 @@ TEST(Replay, DamagedOrForeignFilesAreRefusedAndChangedInputsAreCaught) {
         EXPECT_FALSE(read.replay) << c.error;
         EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error << " / wanted: " << c.error;
     }
+
+    // The player's own keys travel with the replay.
+    Replay rebound = *played.replay;
+    rebound.bindings.keys[static_cast<std::size_t>(platform::Action::Tap)] = {platform::Key::K, platform::Key::Space};
+    const ReplayRead again = parseReplay(replayText(rebound));
+    ASSERT_TRUE(again.replay) << again.error;
+    EXPECT_EQ(again.replay->bindings.text(), rebound.bindings.text());
 
     // Well formed but not what was played: a tap moved by a second plays another match.
     Replay changed = *played.replay;

@@ -42,7 +42,7 @@ Action actionFromName(std::string_view name) {
 
 Bindings Bindings::defaults() {
     Bindings b;
-    auto set = [&b](Action a, std::vector<Key> keys) { b.keys[static_cast<std::size_t>(a)] = std::move(keys); };
+    auto set = [&b](Action a, std::vector<Key> ks) { b.keys[static_cast<std::size_t>(a)] = std::move(ks); };
     set(Action::Tap, {Key::Space});
     set(Action::Press, {Key::Enter});
     set(Action::Back, {Key::Escape});

@@ -210,6 +210,7 @@ void Input::apply(const Event& e) {
         case EventKind::ActionUp:
             if (validAction(e.code)) actionHeld_[e.code] = false;
             return;
+        case EventKind::Count: return;
     }
 }
 

@@ -140,7 +140,9 @@ TEST(BindingsFile, ABadFileIsReportedWithItsLineAndTheDefaultsStand) {
         {"back\n", "line 1: expected 'action = keys'"},
         {"mute =\n", "line 1: no key for mute"},
         {"up = a b c d e\n", "line 1: more than 4 keys for up"},
-        {"tap = \x01\xff\n", "line 1: unknown key '??'"},
+        {"tap = \x01\xff\n",
+         "line 1: unknown key '?"
+         "?'"},
     };
     for (const auto& c : cases) {
         const BindingsRead read = parseBindings(c.text);

@@ -68,9 +68,15 @@ bool FocusRing::isTarget(Button& b) {
 
 std::vector<Button*> FocusRing::targets() {
     ui_.refresh();
+    // Only what takes the pointer on a shown canvas can be clicked: the buttons its nodes lead
+    // to, not every button made.
     std::vector<Button*> found;
-    for (Button* b : Engine::current().findObjectsOfType<Button>())
-        if (isTarget(*b)) found.push_back(b);
+    for (const Canvas* canvas : ui_.canvases())
+        for (const Canvas::Node& n : canvas->nodes()) {
+            if (!n.raycaster) continue;
+            auto* b = dynamic_cast<Button*>(ui_.clickReceiverOf(n.object));
+            if (b && std::find(found.begin(), found.end(), b) == found.end() && isTarget(*b)) found.push_back(b);
+        }
     std::vector<Button*> ordered;
     for (const auto& row : rowsOf(std::move(found))) ordered.insert(ordered.end(), row.begin(), row.end());
     return ordered;

@@ -114,6 +114,8 @@ GameObject* UiSystem::raycast(Vec2 p) const {
     return nullptr;
 }
 
+Component* UiSystem::clickReceiverOf(GameObject* hit) { return hit ? receiverFor<PointerClickReceiver>(hit) : nullptr; }
+
 Component* UiSystem::clickTargetAt(Vec2 p) const {
     GameObject* hit = raycast(p);
     return hit ? receiverFor<PointerClickReceiver>(hit) : nullptr;

@@ -59,6 +59,8 @@ public:
     GameObject* raycast(Vec2 p) const;
     /// What a click at that point would reach (the nearest click receiver above the topmost hit).
     Component* clickTargetAt(Vec2 p) const;
+    /// The click receiver a press on `hit` reaches (on it or above it, up to its canvas).
+    static Component* clickReceiverOf(GameObject* hit);
     /// The keyboard and gamepad focus ring over the buttons on top.
     FocusRing& focus() { return focus_; }
 

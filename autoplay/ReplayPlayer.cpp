@@ -8,6 +8,7 @@
 
 #include "game/GameEntry.h"
 #include "game/career/MainMenuView.h"
+#include "game/economy/DailyReward.h"
 #include "game/match/MainGameView.h"
 #include "game/match/ReplayRecorder.h"
 #include "game/shell/GameManager.h"
@@ -46,6 +47,7 @@ void ReplayPlayer::play(Replay replay) {
     replay_ = std::move(replay);
     state_ = State::Waiting;
     waited_ = 0;
+    settled_ = 0;
     nextEvent_ = 0;
     outcome_ = {};
     wallStart_ = wallNow();
@@ -133,7 +135,14 @@ void ReplayPlayer::feed(platform::Input& input) {
 void ReplayPlayer::frameEnd() {
     switch (state_) {
         case State::Waiting:
-            if (ready()) {
+            // A fresh data folder is offered the day's reward first: the player who recorded the
+            // match had it out of the way before starting, so the replay leaves it for later too.
+            if (DailyReward* reward = DailyReward::Instance(); reward && reward->gameObject().activeInHierarchy()) {
+                reward->clickBack();
+                settled_ = 0;
+            }
+            // The menu stands a second first, so what it offers at launch has come up.
+            if (ready() && ++settled_ > 60) {
                 setUp();
                 state_ = State::Armed;
             } else if (++waited_ > kMaxWaitFrames) {

@@ -57,6 +57,7 @@ private:
     Replay replay_;
     State state_ = State::Idle;
     int waited_ = 0;
+    int settled_ = 0;  ///< frames the menu has been ready
     std::size_t nextEvent_ = 0;
     ReplayOutcome outcome_;
     double wallStart_ = 0;

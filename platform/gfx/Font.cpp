@@ -127,12 +127,43 @@ std::shared_ptr<Font> Font::fromFile(const std::filesystem::path& path) {
 }
 
 std::filesystem::path Font::defaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+std::filesystem::path Font::chineseFontPath() { return "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"; }
 
 std::shared_ptr<Font> Font::defaultFont() {
     static std::shared_ptr<Font> font;
     static std::once_flag once;
-    std::call_once(once, [] { font = fromFile(defaultFontPath()); });
+    std::call_once(once, [] {
+        font = fromFile(defaultFontPath());
+        font->setFallback(chineseFontPath());
+    });
     return font;
+}
+
+void Font::setFallback(std::filesystem::path path) {
+    fallbackPath_ = std::move(path);
+    fallback_.reset();
+    fallbackOnce_ = std::make_unique<std::once_flag>();
+    metrics_.clear();
+}
+
+Font* Font::fallback() const {
+    if (!fallbackOnce_) return nullptr;
+    std::call_once(*fallbackOnce_, [this] {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(fallbackPath_, ec)) {
+            Log::once(LogLevel::Warning, "fontfile:" + fallbackPath_.string(),
+                      "Font file " + fallbackPath_.string() + " is missing: glyphs " + name_ +
+                          " lacks show as boxes (tools/install-deps installs it)");
+            return;
+        }
+        auto font = fromFile(fallbackPath_);
+        if (font->valid()) fallback_ = std::move(font);
+    });
+    return fallback_.get();
+}
+
+bool Font::hasGlyph(char32_t cp) const {
+    return impl_ && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp)) != 0;
 }
 
 const Font::Metrics& Font::metrics(char32_t cp) const {
@@ -144,10 +175,17 @@ const Font::Metrics& Font::metrics(char32_t cp) const {
     Metrics m;
     if (impl_) {
         m.glyphIndex = stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
-        if (m.glyphIndex == 0 && cp != '\n' && cp != '\r' && cp != '\t') m.glyphIndex = impl_->replacementGlyph;
-        int adv = 0, lsb = 0;
-        stbtt_GetGlyphHMetrics(&impl_->info, m.glyphIndex, &adv, &lsb);
-        m.advance = static_cast<float>(adv) * impl_->unitScale;
+        const bool control = cp == '\n' || cp == '\r' || cp == '\t';
+        Font* other = m.glyphIndex == 0 && !control && cp >= 0x20 ? fallback() : nullptr;
+        if (other && other->hasGlyph(cp)) {
+            m.fallback = true;
+            m.advance = other->metrics(cp).advance;
+        } else {
+            if (m.glyphIndex == 0 && !control) m.glyphIndex = impl_->replacementGlyph;
+            int adv = 0, lsb = 0;
+            stbtt_GetGlyphHMetrics(&impl_->info, m.glyphIndex, &adv, &lsb);
+            m.advance = static_cast<float>(adv) * impl_->unitScale;
+        }
     } else {
         m.advance = 0.5f;  // unreadable font: still lays out, at half an em per character
     }
@@ -202,6 +240,7 @@ bool Font::place(int w, int h, int& outX, int& outY) {
 GlyphQuad Font::glyph(char32_t cp, float size) {
     if (!impl_ || cp < 0x20) return {};  // control characters (line feeds) draw nothing
     const Metrics& m = metrics(cp);
+    if (m.fallback) return fallback()->glyph(cp, size);
     const int px = std::max(1, static_cast<int>(std::lround(size)));
     const float k = size / static_cast<float>(px);  // baked size to asked size
     const std::uint64_t key = (static_cast<std::uint64_t>(m.glyphIndex) << 16) |

@@ -1,14 +1,17 @@
 // A TrueType font for the UI's texts: glyph metrics for laying text out (no pixels needed, so
 // headless layout costs nothing) and glyph pictures baked on demand into shared atlas pages.
 //
-// Sizes are em sizes in reference pixels (the UI's font size, as font tools count it). Codepoints the font lacks
-// show its replacement glyph (U+FFFD, else the font's empty box). A font file that cannot be
+// Sizes are em sizes in reference pixels (the UI's font size, as font tools count it). A codepoint
+// the font lacks comes from its fallback font when that has it (glyph by glyph: DejaVu Sans falls
+// back to WenQuanYi Micro Hei for Chinese), else shows the replacement glyph (U+FFFD, else the
+// font's empty box). A font file that cannot be
 // read gives a font that still measures (fixed advances) and draws nothing, with one log line.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,10 +44,19 @@ public:
     static std::shared_ptr<Font> fromFile(const std::filesystem::path& path);
     /// From font file bytes already in memory.
     static std::shared_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, std::string name);
-    /// DejaVu Sans from the system fonts, loaded once per process.
+    /// DejaVu Sans from the system fonts, loaded once per process, falling back to the Chinese font.
     static std::shared_ptr<Font> defaultFont();
     /// Where the default font is looked for.
     static std::filesystem::path defaultFontPath();
+    /// The font Chinese glyphs come from (Debian's fonts-wqy-microhei), read the first time a text
+    /// needs a glyph DejaVu Sans lacks.
+    static std::filesystem::path chineseFontPath();
+
+    /// Glyphs this font lacks are taken from the font in `path`, read on first need (a missing or
+    /// unreadable file is logged once and the replacement glyph shows).
+    void setFallback(std::filesystem::path path);
+    /// Whether this font itself has a glyph for `codepoint`.
+    bool hasGlyph(char32_t codepoint) const;
 
     ~Font();
     Font(const Font&) = delete;
@@ -76,8 +88,10 @@ private:
     Font() = default;
     struct Metrics {
         int glyphIndex = 0;
-        float advance = 0;  // per pixel of size
+        float advance = 0;      // per pixel of size
+        bool fallback = false;  // drawn by the fallback font
     };
+    Font* fallback() const;
     const Metrics& metrics(char32_t codepoint) const;
     bool place(int w, int h, int& outX, int& outY);
 
@@ -92,6 +106,9 @@ private:
     std::unordered_map<std::uint64_t, GlyphQuad> baked_;  // key: glyph index << 16 | pixel size
     std::vector<std::shared_ptr<Texture>> pages_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+    std::filesystem::path fallbackPath_;
+    mutable std::shared_ptr<Font> fallback_;
+    mutable std::unique_ptr<std::once_flag> fallbackOnce_;
 };
 
 }  // namespace platform

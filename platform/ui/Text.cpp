@@ -1,6 +1,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 
@@ -129,9 +130,37 @@ void Text::setEffect(TextEffect effect, Color color, Vec2 distance) {
     effectDistance_ = distance;
 }
 
+void Text::setBestFit(bool on, float minSize) {
+    if (on == bestFit_ && minSize == minSize_) return;
+    bestFit_ = on;
+    minSize_ = std::max(minSize, 1.0f);
+    changed();
+}
+
 const TextLayout& Text::layoutFor(Rect box) {
     if (layoutDirty_ || !(box == layoutBox_)) {
-        layout_ = layoutText(*font_, decodeUtf8(text_), box, options_);
+        std::u32string codepoints = decodeUtf8(text_);
+        TextLayoutOptions o = options_;
+        layout_ = layoutText(*font_, codepoints, box, o);
+        auto overflows = [&] {
+            return layout_.width > box.width + 0.01f || (o.wrap && layout_.height > box.height + 0.01f);
+        };
+        if (bestFit_ && box.width > 0 && overflows()) {
+            // Whole sizes from the largest that could fit down to the minimum: the first that fits.
+            float ratio = layout_.width > 0 ? box.width / layout_.width : 1;
+            if (o.wrap && layout_.height > 0) ratio = std::min(ratio, std::sqrt(box.height / layout_.height));
+            float size = std::floor(std::min(o.size - 1, o.size * ratio + 1));
+            for (; size > minSize_; size -= 1) {
+                o.size = size;
+                layout_ = layoutText(*font_, codepoints, box, o);
+                if (!overflows()) break;
+            }
+            if (size <= minSize_) {
+                o.size = std::min(minSize_, options_.size);
+                layout_ = layoutText(*font_, codepoints, box, o);
+            }
+        }
+        drawnSize_ = o.size;
         layoutBox_ = box;
         layoutDirty_ = false;
         meshDirty_ = true;
@@ -159,7 +188,7 @@ const std::vector<Vertex2D>& Text::buildMesh() {
     const Color white = Color::white();
     for (std::size_t i = 0; i < n; ++i) {
         const Vec2 pen = layout_.pens[i];
-        const GlyphQuad q = font_->glyph(layout_.codepoints[i], options_.size);
+        const GlyphQuad q = font_->glyph(layout_.codepoints[i], drawnSize_);
         const float x0 = pen.x + q.x0, x1 = pen.x + q.x1, y0 = pen.y + q.y0, y1 = pen.y + q.y1;
         const Vertex2D v[6] = {
             {{x0, y0}, {q.u0, q.v1}, white}, {{x1, y0}, {q.u1, q.v1}, white}, {{x1, y1}, {q.u1, q.v0}, white},

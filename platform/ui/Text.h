@@ -77,6 +77,16 @@ public:
     float lineSpacing() const { return options_.lineSpacing; }
     void setLineSpacing(float s);
 
+    /// Shrink to fit: when the text at its size would overflow its rectangle (wider than it, or, when
+    /// wrapped, taller), it is laid out at the largest smaller size that fits, down to `minSize`.
+    void setBestFit(bool on, float minSize = 10);
+    bool bestFit() const { return bestFit_; }
+    /// The size the text is drawn at in its current rectangle (fontSize() unless it was shrunk).
+    float drawnSize() {
+        layout();
+        return drawnSize_;
+    }
+
     TextEffect effect() const { return effect_; }
     /// Outline: the text drawn four times around itself in `color`, `distance` apart; shadow: once,
     /// offset by `distance` (y up: (1, -1) is down and to the right).
@@ -106,6 +116,9 @@ private:
     std::string text_;
     std::shared_ptr<Font> font_;
     TextLayoutOptions options_;
+    bool bestFit_ = false;
+    float minSize_ = 10;
+    float drawnSize_ = 14;
     TextEffect effect_ = TextEffect::None;
     Color effectColor_{0, 0, 0, 0.5f};
     Vec2 effectDistance_{1, -1};

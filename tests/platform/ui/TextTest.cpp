@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include <filesystem>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Font.h"
@@ -164,3 +166,64 @@ TEST_F(TextTest, MeshHasSixVerticesPerCodepointAndModifiersReshapeIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontFallback, ChineseGlyphsComeFromTheChineseFontAndLatinStaysDejaVu) {
+    Font& font = *Font::defaultFont();
+    if (!std::filesystem::exists(Font::chineseFontPath())) GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+    auto dejavu = Font::fromFile(Font::defaultFontPath());  // the same file with no fallback
+    ASSERT_FALSE(dejavu->hasGlyph(U'联'));
+    // Without the fallback a Chinese character is the replacement glyph; with it, a glyph of its own
+    // that is drawn (it has a picture) and is as wide as a square em, as CJK glyphs are.
+    EXPECT_EQ(dejavu->advance(U'联', 40), dejavu->advance(kReplacementChar, 40));
+    EXPECT_NEAR(font.advance(U'联', 40), 40, 2);
+    const GlyphQuad cjk = font.glyph(U'联', 40);
+    ASSERT_TRUE(cjk.page);
+    EXPECT_GT(cjk.x1 - cjk.x0, 20);
+    // Latin letters keep DejaVu's own metrics and pages.
+    EXPECT_EQ(font.advance(U'A', 40), dejavu->advance(U'A', 40));
+    EXPECT_NE(font.glyph(U'A', 40).page, cjk.page);
+    // A codepoint neither font has still shows the replacement glyph.
+    EXPECT_EQ(font.advance(U'\U0010FFFD', 40), dejavu->advance(kReplacementChar, 40));
+}
+
+TEST(FontFallback, AMissingFallbackFileIsLoggedOnceAndShowsTheReplacement) {
+    LogCapture log;
+    auto font = Font::fromFile(Font::defaultFontPath());
+    font->setFallback("/nonexistent/font.ttc");
+    EXPECT_EQ(font->advance(U'联', 30), font->advance(kReplacementChar, 30));
+    EXPECT_EQ(font->advance(U'赛', 30), font->advance(kReplacementChar, 30));
+    EXPECT_EQ(log.count("/nonexistent/font.ttc is missing"), 1);
+}
+
+}  // namespace
+
+TEST_F(TextTest, BestFitShrinksALongLabelUntilItFitsAndLeavesAShortOneAlone) {
+    Text* longLabel = text("EINSTELLUNGEN SPEICHERN", {200, 50}, 40);
+    Text* shortLabel = text("OK", {200, 50}, 40);
+    const float natural = longLabel->preferredWidth();
+    ASSERT_GT(natural, 200);
+    longLabel->setBestFit(true, 10);
+    shortLabel->setBestFit(true, 10);
+    EXPECT_LE(longLabel->preferredWidth(), 200);
+    EXPECT_LT(longLabel->drawnSize(), 40);
+    // The largest whole size that fits: one size up would overflow.
+    EXPECT_GT(Font::defaultFont()->measure(decodeUtf8("EINSTELLUNGEN SPEICHERN"), longLabel->drawnSize() + 1), 200);
+    EXPECT_EQ(shortLabel->drawnSize(), 40);
+    EXPECT_EQ(longLabel->fontSize(), 40);  // the size asked for is kept
+
+    // Wrapped: it shrinks until all its lines fit the height too.
+    Text* wrapped = text("Aktualisiere Spike Rally, um weiterzuspielen.", {300, 60}, 30);
+    wrapped->setWrap(true);
+    ASSERT_GT(wrapped->preferredHeight(), 60);
+    wrapped->setBestFit(true, 8);
+    EXPECT_LE(wrapped->preferredHeight(), 60);
+    EXPECT_LE(wrapped->preferredWidth(), 300);
+
+    // Never below its minimum, even when that still overflows; the mesh is baked at the drawn size.
+    Text* huge = text("A VERY LONG LABEL THAT CANNOT FIT", {40, 50}, 40);
+    huge->setBestFit(true, 12);
+    EXPECT_EQ(huge->drawnSize(), 12);
+    EXPECT_FALSE(huge->mesh().empty());
+}

@@ -6,7 +6,7 @@ namespace {
 /// Asks the bundle loader and hands its answer to the kept callback and data.
 void request(const std::string& path, const LoadOverCall& callback, const std::any& data) {
     AssetLoadManager::Instance().LoadAssetObject(path, [callback, data](const AssetLoadManager::LoadRecord& record) {
-        if (callback) callback(record.obj, data);
+        if (callback) callback(record.m_assetObject, data);
     });
 }
 }  // namespace

@@ -33,6 +33,7 @@ struct State {
     // warmUp's progress: the catalogue taken on its first call, and how far it has come.
     std::optional<std::vector<Resources::Entry>> warmList;
     std::size_t warmNext = 0;
+    std::vector<std::shared_ptr<const ResourcePack>> packs;            // newest last
 };
 
 State& state() {
@@ -89,9 +90,25 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Where a resource's file was found: in a mounted pack (its bytes) or in the folder.
+struct Located {
+    fs::path file;  // for a pack: "<pack name>/<path>", for messages
+    ResourcePack::Bytes packed;
+};
+
+std::optional<fs::path> locateOnDisk(const std::string& rel);
+
+std::optional<Located> locate(const std::string& rel) {
+    const auto& packs = state().packs;
+    for (auto it = packs.rbegin(); it != packs.rend(); ++it)
+        if (auto bytes = (*it)->find(rel)) return Located{fs::path((*it)->name()) / rel, std::move(bytes)};
+    if (auto file = locateOnDisk(rel)) return Located{*file, nullptr};
+    return std::nullopt;
+}
+
 // The file at root/rel; when the exact spelling is missing, a match ignoring letter case (the
 // game names some folders "UI" in one place and "Ui" in another).
-std::optional<fs::path> locate(const std::string& rel) {
+std::optional<fs::path> locateOnDisk(const std::string& rel) {
     const fs::path base = Resources::root();
     if (base.empty()) return std::nullopt;
     std::error_code ec;
@@ -152,6 +169,15 @@ std::optional<std::string> readFile(const fs::path& p, std::size_t maxBytes, std
     return out;
 }
 
+std::optional<std::string> readFile(const Located& at, std::size_t maxBytes, std::string& why) {
+    if (!at.packed) return readFile(at.file, maxBytes, why);
+    if (at.packed->size() > maxBytes) {
+        why = strCat("the file is ", at.packed->size(), " bytes, over the limit of ", maxBytes);
+        return std::nullopt;
+    }
+    return *at.packed;
+}
+
 std::string leafName(std::string_view path) {
     const auto slash = path.find_last_of('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -175,6 +201,8 @@ void reportBroken(std::string_view path, const fs::path& file, const std::string
               strCat("Resource ", path, " (", file.filename().string(), ") failed to load: ", why));
 }
 
+void reportBroken(std::string_view path, const Located& at, const std::string& why) { reportBroken(path, at.file, why); }
+
 // Looks `path` up in the cache under `kind`, else runs `make` (which answers nullptr after
 // logging) and caches what it gives.
 template <class T, class Make>
@@ -192,7 +220,7 @@ std::shared_ptr<T> cached(std::string_view path, ResourceKind kind, Make make) {
     return made;
 }
 
-nlohmann::json parseJson(std::string_view path, const fs::path& file, bool& ok) {
+nlohmann::json parseJson(std::string_view path, const Located& file, bool& ok) {
     ok = false;
     std::string why;
     auto text = readFile(file, limits::kTextFileBytes, why);
@@ -264,6 +292,29 @@ bool Resources::warmUp(double budgetSeconds) {
         if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds) break;
     }
     return s.warmNext >= list.size();
+}
+
+// A pack changes what paths hold: everything looked up so far is looked up again.
+void Resources::mount(std::shared_ptr<const ResourcePack> pack) {
+    if (!pack) return;
+    std::erase_if(state().packs, [&](const auto& p) { return p->name() == pack->name(); });
+    state().packs.push_back(std::move(pack));
+    clearCache();
+}
+
+bool Resources::unmount(std::string_view name) {
+    auto& packs = state().packs;
+    const auto before = packs.size();
+    std::erase_if(packs, [&](const auto& p) { return p->name() == name; });
+    if (packs.size() == before) return false;
+    clearCache();
+    return true;
+}
+
+void Resources::unmountAll() {
+    if (state().packs.empty()) return;
+    state().packs.clear();
+    clearCache();
 }
 
 std::shared_ptr<Sprite> Resources::loadSprite(std::string_view path) {

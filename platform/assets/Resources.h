@@ -7,6 +7,7 @@
 //   AudioClip        <path>.wav, <path>.sound.json (synthesised at load)
 //   Prefab           <path>.prefab.json
 //   TextAsset        <path>.txt, <path>.csv, <path>.json
+// Mounted packs (an opened asset bundle, ResourcePack.h) are searched first, newest first.
 // A missing path, a path holding another type, a file that fails to load and a path leaving the
 // folder ("..", absolute) all give nullptr and are logged once per path. Results are cached: the
 // same path gives the same object until clearCache().
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/assets/Prefab.h"
+#include "platform/assets/ResourcePack.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/gfx/Texture.h"
 
@@ -68,6 +70,13 @@ public:
     /// each frame from the start, so the splash's seconds pay for the art, not the frame that first
     /// shows it. Headless runs never call it. clearCache() and setRoot() start it over.
     static bool warmUp(double budgetSeconds);
+
+    /// Puts a pack's files ahead of the resource folder (a pack of the same name is replaced);
+    /// clears the cache so the next load sees them.
+    static void mount(std::shared_ptr<const ResourcePack> pack);
+    /// Takes the pack of that name away again (clears the cache); false when none was mounted.
+    static bool unmount(std::string_view name);
+    static void unmountAll();
 
     /// A relative path without ".." and not absolute.
     static bool isSafePath(std::string_view path);

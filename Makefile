@@ -76,12 +76,14 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@./tools/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
-# Each script in tests/scenarios/screens/ draws docs/screens/<script>.png, headless, on a fresh data folder.
+# Each script in tests/scenarios/screens/ draws docs/screens/<script>.png, headless, on a fresh data folder,
+# in the device language its "# lang:" line names (else C.UTF-8).
 screenshots: build
 	@mkdir -p docs/screens
 	@set -e; for script in tests/scenarios/screens/*.txt; do \
 		name=$$(basename $$script .txt); data=$$(mktemp -d); \
-		SPIKE_RALLY_ASSETS=$(CURDIR)/assets $(EXE) --headless --data-dir $$data --seed 1 \
+		lang=$$(sed -n 's/^# lang: *//p' $$script | head -n1); \
+		env -u LC_ALL -u LC_MESSAGES LANG=$${lang:-C.UTF-8} SPIKE_RALLY_ASSETS=$(CURDIR)/assets $(EXE) --headless --data-dir $$data --seed 1 \
 			--screenshot docs/screens/$$name.png --script $$script >/dev/null 2>&1 \
 			|| { rm -rf $$data; echo "screenshots: $$script failed"; exit 1; }; \
 		rm -rf $$data; echo "docs/screens/$$name.png"; \

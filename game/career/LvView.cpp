@@ -4,6 +4,7 @@
 
 #include "game/career/MainMenuView.h"
 #include "game/resources/ResourcesLoad.h"
+#include "game/resources/Translations.h"
 #include "game/shell/GameManager.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/GameObject.h"
@@ -40,7 +41,7 @@ std::string LvView::cardPath(int missInd) { return platform::strCat("Prefab/Ui/l
 
 void LvView::setTexts() {
     auto& game = GameManager::Instance();
-    if (m_lvTxt1) m_lvTxt1->setText(platform::strCat("LEAGUE : ", game.getLeagueStr()));
+    if (m_lvTxt1) m_lvTxt1->setText(platform::strCat(Translations::localized("LEAGUE : "), game.getLeagueStr()));
     if (m_lvTxt2) m_lvTxt2->setText(platform::strCat("#", game.m_UserInfo ? game.m_UserInfo->m_leagueLvStep : 0));
     if (m_nickNameTxt) m_nickNameTxt->setText(game.getNickName());
 }

@@ -1,6 +1,7 @@
 // The loading scene: the persistent start-up objects and the splash that holds three seconds.
 #include "game/ads/AdmobManager.h"
 #include "game/economy/MissionManager.h"
+#include "game/resources/Translations.h"
 #include "game/scenes/GameScenes.h"
 #include "game/services/FirebaseAl.h"
 #include "game/shell/LoadView.h"
@@ -42,10 +43,12 @@ void buildLoading() {
     text(*splash, "Tagline", "one tap to jump", 30, palette::kWhite, anchor::kCenter, {0, -50}, {800, 50});
     // How to tap, for the control the player is using (all of them until the first tap).
     auto* hint = splash->addComponent<TapHint>();
-    hint->m_lines = {"click, touch or press Space to tap", "click to tap", "touch the screen to tap",
-                     "press Space or Enter to tap", "press A to tap"};
+    hint->m_lines = {Translations::localized("click, touch or press Space to tap"),
+                     Translations::localized("click to tap"), Translations::localized("touch the screen to tap"),
+                     Translations::localized("press Space or Enter to tap"), Translations::localized("press A to tap")};
     hint->m_text = text(*splash, "TapHint", "", 24, palette::kSky, anchor::kCenter, {0, -96}, {800, 40});
     view->m_progress = slider(*splash, "Progress", palette::kNight, palette::kSun, anchor::kBottom, {0, 80}, {640, 18});
+    Translations::applyLanguagesToScene();
 }
 
 void registerScenes(platform::Engine& engine) {

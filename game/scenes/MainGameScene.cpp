@@ -10,6 +10,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MenuLayout.h"
 #include "game/scenes/ResultScreens.h"
+#include "game/resources/Translations.h"
 #include "game/services/ApiFunctions.h"
 #include "game/shell/UiBuild.h"
 #include "platform/core/Engine.h"
@@ -75,6 +76,8 @@ void buildMainGame() {
 
     // The account registers the device once the menu is there to show its popups.
     platform::GameObject::create("ApiFunctions")->addComponent<ApiFunctions>();
+    // Every text and picture with words follows the device's language.
+    Translations::applyLanguagesToScene();
 }
 
 }  // namespace game::scenes

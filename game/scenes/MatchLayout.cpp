@@ -9,6 +9,7 @@
 #include "game/match/rg_CameraOrbit.h"
 #include "game/prefabs/MatchTuning.h"
 #include "game/prefabs/ModelKit.h"
+#include "game/resources/Translations.h"
 #include "game/scenes/CourtBuild.h"
 #include "game/shell/Tags.h"
 #include "game/shell/TapHint.h"
@@ -163,8 +164,9 @@ void buildMatchOverlay(GameObject& canvas, MainGameView& match) {
     text(*prompt, "Label", "TAP TO START", 40, palette::kSun, anchor::kCenter, {0, 13}, {500, 50})
         ->setRaycastTarget(false);
     auto* hint = prompt->addComponent<TapHint>();
-    hint->m_lines = {"click, touch or press Space", "click anywhere", "touch anywhere", "press Space or Enter",
-                     "press A"};
+    hint->m_lines = {Translations::localized("click, touch or press Space"), Translations::localized("click anywhere"),
+                     Translations::localized("touch anywhere"), Translations::localized("press Space or Enter"),
+                     Translations::localized("press A")};
     hint->m_text = text(*prompt, "Hint", "", 22, palette::kWhite, anchor::kCenter, {0, -24}, {500, 30});
     hint->m_text->setRaycastTarget(false);
     prompt->setActive(false);

@@ -1,0 +1,165 @@
+#include "game/resources/Translations.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "game/resources/LanguageManager.h"
+#include "game/resources/SpriteLanguage.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace Translations {
+
+namespace {
+
+// English, Chinese, Estonian, French, German.
+const std::vector<TextVariants>& table() {
+    static const std::vector<TextVariants> rows = {
+        // The splash
+        {"one tap to jump", "一点就跳", "üks puudutus hüppeks", "une touche pour sauter", "ein Tippen zum Springen"},
+        {"click, touch or press Space to tap", "点击、触摸或按空格键", "klõpsa, puuduta või vajuta tühikut",
+         "cliquez, touchez ou appuyez sur Espace", "klicke, tippe oder drücke die Leertaste"},
+        {"click to tap", "点击鼠标", "klõpsa", "cliquez", "klicke"},
+        {"touch the screen to tap", "触摸屏幕", "puuduta ekraani", "touchez l’écran", "tippe auf den Bildschirm"},
+        {"press Space or Enter to tap", "按空格键或回车键", "vajuta tühikut või Enterit",
+         "appuyez sur Espace ou Entrée", "drücke die Leertaste oder Enter"},
+        {"press A to tap", "按 A 键", "vajuta A", "appuyez sur A", "drücke A"},
+        // The tap prompt's hint, in the match
+        {"click, touch or press Space", "点击、触摸或按空格键", "klõpsa, puuduta või vajuta tühikut",
+         "cliquez, touchez ou appuyez sur Espace", "klicke, tippe oder drücke die Leertaste"},
+        {"click anywhere", "点击任意位置", "klõpsa ükskõik kuhu", "cliquez n’importe où", "klicke irgendwohin"},
+        {"touch anywhere", "触摸任意位置", "puuduta ükskõik kuhu", "touchez n’importe où", "tippe irgendwohin"},
+        {"press Space or Enter", "按空格键或回车键", "vajuta tühikut või Enterit", "appuyez sur Espace ou Entrée",
+         "drücke die Leertaste oder Enter"},
+        {"press A", "按 A 键", "vajuta A", "appuyez sur A", "drücke A"},
+        // The menu and the top bar
+        {"PLAY", "开始", "MÄNGI", "JOUER", "SPIELEN"},
+        {"LEAGUE", "联赛", "LIIGA", "LIGUE", "LIGA"},
+        {"LEAGUE : ", "联赛 : ", "LIIGA : ", "LIGUE : ", "LIGA : "},
+        {"CUPS", "杯赛", "KARIKAD", "COUPES", "POKALE"},
+        {"SHOP", "商店", "POOD", "BOUTIQUE", "SHOP"},
+        {"MISSIONS", "任务", "MISSIOONID", "MISSIONS", "MISSIONEN"},
+        {"WHEEL", "转盘", "RATAS", "ROUE", "GLÜCKSRAD"},
+        {"SETTINGS", "设置", "SEADED", "RÉGLAGES", "EINSTELLUNGEN"},
+        {"SOUND", "声音", "HELI", "SON", "TON"},
+        {"VIBRATION", "振动", "VÄRIN", "VIBRATION", "VIBRATION"},
+        {"RANK UP!", "升级！", "UUS TASE!", "PROMOTION !", "AUFSTIEG!"},
+        {"NEW RANK!", "新段位！", "UUS AUASTE!", "NOUVEAU RANG !", "NEUER RANG!"},
+        {"A new league awaits", "新的联赛等着你", "Uus liiga ootab", "Une nouvelle ligue vous attend",
+         "Eine neue Liga wartet"},
+        {"ENJOYING THE GAME?", "喜欢这个游戏吗？", "KAS MÄNG MEELDIB?", "LE JEU VOUS PLAÎT ?", "GEFÄLLT DIR DAS SPIEL?"},
+        {"Rate us with five stars!", "给我们五星好评吧！", "Anna meile viis tähte!", "Donnez-nous cinq étoiles !",
+         "Bewerte uns mit fünf Sternen!"},
+        {"RATE", "评分", "HINDA", "NOTER", "BEWERTEN"},
+        {"LATER", "以后再说", "HILJEM", "PLUS TARD", "SPÄTER"},
+        {"NEW VERSION", "新版本", "UUS VERSIOON", "NOUVELLE VERSION", "NEUE VERSION"},
+        {"Update Spike Rally to keep playing.", "请更新 Spike Rally 以继续游戏。",
+         "Mängimise jätkamiseks uuenda Spike Rallyt.", "Mettez Spike Rally à jour pour continuer à jouer.",
+         "Aktualisiere Spike Rally, um weiterzuspielen."},
+        {"UPDATE", "更新", "UUENDA", "METTRE À JOUR", "AKTUALISIEREN"},
+        // The match
+        {"TAP TO START", "点击开始", "PUUDUTA, ET ALUSTADA", "TOUCHEZ POUR COMMENCER", "TIPPEN ZUM STARTEN"},
+        {"YOU", "你", "SINA", "VOUS", "DU"},
+        {"PAUSED", "暂停", "PAUS", "PAUSE", "PAUSE"},
+        {"RESUME", "继续", "JÄTKA", "REPRENDRE", "WEITER"},
+        {"RESTART", "重新开始", "ALUSTA UUESTI", "RECOMMENCER", "NEUSTART"},
+        {"QUIT", "退出", "LÕPETA", "QUITTER", "BEENDEN"},
+        {"GIVE UP", "放弃", "ANNA ALLA", "ABANDONNER", "AUFGEBEN"},
+        // The result screens and the prize panel
+        {"VICTORY!", "胜利！", "VÕIT!", "VICTOIRE !", "SIEG!"},
+        {"DEFEAT", "失败", "KAOTUS", "DÉFAITE", "NIEDERLAGE"},
+        {"COLLECT", "领取", "KORJA", "RÉCUPÉRER", "EINSAMMELN"},
+        {"CONTINUE", "继续", "JÄTKA", "CONTINUER", "WEITER"},
+        {"CONTINUE?", "继续吗？", "JÄTKAD?", "CONTINUER ?", "WEITERSPIELEN?"},
+        {"NO THANKS", "不用了", "EI, AITÄH", "NON MERCI", "NEIN DANKE"},
+        {"RETRY", "重试", "PROOVI UUESTI", "RÉESSAYER", "NOCHMAL"},
+        {"NEXT", "下一个", "EDASI", "SUIVANT", "WEITER"},
+        {"REWARD", "奖励", "AUHIND", "RÉCOMPENSE", "BELOHNUNG"},
+        {"TAKE", "收下", "VÕTA", "PRENDRE", "NEHMEN"},
+        {"OK", "好的", "OK", "OK", "OK"},
+        {"  x3 COINS", "  x3 金币", "  x3 MÜNTE", "  x3 PIÈCES", "  x3 MÜNZEN"},
+        {"FREE BALL", "免费球", "TASUTA PALL", "BALLE GRATUITE", "GRATIS-BALL"},
+        {"NEW BALL!", "新球！", "UUS PALL!", "NOUVELLE BALLE !", "NEUER BALL!"},
+        {"NEW BALLS TO WIN", "赢取新球", "VÕIDA UUSI PALLE", "DES BALLES À GAGNER", "NEUE BÄLLE ZU GEWINNEN"},
+        {"NOT ENOUGH COINS", "金币不足", "MÜNTE POLE PIISAVALT", "PAS ASSEZ DE PIÈCES", "NICHT GENUG MÜNZEN"},
+    };
+    return rows;
+}
+
+const std::map<std::string_view, const TextVariants*>& byEnglish() {
+    static const auto index = [] {
+        std::map<std::string_view, const TextVariants*> out;
+        for (const TextVariants& row : table()) out.emplace(row.m_EnglishTxt, &row);
+        return out;
+    }();
+    return index;
+}
+
+// Pictures with words, by sprite name and the resource path their variants sit beside.
+struct WordPicture {
+    std::string_view name, path;
+};
+constexpr WordPicture kWordPictures[] = {
+    {"vs", "Texture/Ui/match/vs"},
+    {"coin_tips", "Texture/Ui/public/coin_tips"},
+};
+
+// A translated label may not grow past its rectangle; it shrinks to at most this share of its size.
+constexpr float kSmallestShare = 0.5f;
+
+}  // namespace
+
+const TextVariants* find(std::string_view english) {
+    auto it = byEnglish().find(english);
+    return it == byEnglish().end() ? nullptr : it->second;
+}
+
+std::string localized(std::string_view english) {
+    if (const TextVariants* v = find(english)) {
+        const std::string& text = v->of(LanguageManager::Instance().getLanguage());
+        if (!text.empty()) return text;
+    }
+    return std::string(english);
+}
+
+int applyLanguages(platform::GameObject& root) {
+    int added = 0;
+    for (platform::Text* text : root.getComponentsInChildren<platform::Text>(true)) {
+        platform::GameObject& obj = text->gameObject();
+        const TextVariants* v = find(text->text());
+        if (!v || obj.getComponent<TextLanguage>()) continue;
+        obj.addComponent<TextLanguage>()->setVariants(*v);
+        if (!text->bestFit()) text->setBestFit(true, std::max(8.0f, text->fontSize() * kSmallestShare));
+        ++added;
+    }
+    auto addSprite = [&](platform::GameObject& obj, const std::shared_ptr<platform::Sprite>& sprite) {
+        if (!sprite || obj.getComponent<SpriteLanguage>()) return;
+        for (const WordPicture& p : kWordPictures)
+            if (sprite->name == p.name) {
+                obj.addComponent<SpriteLanguage>()->loadVariants(std::string(p.path));
+                ++added;
+                return;
+            }
+    };
+    for (platform::Image* image : root.getComponentsInChildren<platform::Image>(true))
+        addSprite(image->gameObject(), image->sprite());
+    for (platform::SpriteRenderer* r : root.getComponentsInChildren<platform::SpriteRenderer>(true))
+        addSprite(r->gameObject(), r->sprite);
+    return added;
+}
+
+int applyLanguagesToScene() {
+    int added = 0;
+    for (platform::GameObject* obj : platform::Engine::current().objects())
+        if (!obj->transform().parent()) added += applyLanguages(*obj);
+    return added;
+}
+
+std::size_t size() { return table().size(); }
+const TextVariants& at(std::size_t index) { return table().at(index); }
+
+}  // namespace Translations

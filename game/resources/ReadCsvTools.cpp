@@ -149,10 +149,11 @@ std::string CsvTable::ToText() const {
         for (std::size_t c = 0; c < row.size(); ++c) {
             if (c) out.push_back(',');
             const std::string& cell = row[c];
-            // A row of one empty cell is written "" so that it is not read as an empty line.
+            // A row of one empty cell is written "" so that it is not read as an empty line; a cell
+            // opening with a byte-order mark is quoted so that reading does not drop the mark.
             const bool quote = cell.find_first_of(",\"\r\n") != std::string::npos ||
                                (!cell.empty() && (cell.front() == ' ' || cell.back() == ' ')) ||
-                               (row.size() == 1 && cell.empty());
+                               (row.size() == 1 && cell.empty()) || cell.starts_with("\xEF\xBB\xBF");
             if (!quote) {
                 out += cell;
                 continue;

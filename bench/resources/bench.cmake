@@ -1,0 +1,1 @@
+spike_bench(resources LIBS game)

@@ -1,6 +1,7 @@
 #include "platform/render/RenderWorld.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 
 #include "platform/core/Automation.h"
@@ -71,8 +72,17 @@ Renderer* RenderWorld::captureRenderer(std::string& error) {
     if (presenter_ && std::string_view(presenter_->name()) != "null") return presenter_;
     if (!offscreenTried_) {
         offscreenTried_ = true;
-        offscreen_ = makeOffscreenRenderer(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight),
-                                           offscreenError_);
+        // Headless pictures are the window's size (--window WxH), the reference frame by default.
+        int w = static_cast<int>(kReferenceWidth), h = static_cast<int>(kReferenceHeight);
+        const std::string size = Settings::get("window");
+        int askedW = 0, askedH = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(size.c_str(), "%d%c%d%c", &askedW, &x, &askedH, &rest) == 3 && (x == 'x' || x == 'X') &&
+            askedW >= 16 && askedH >= 16 && askedW <= 8192 && askedH <= 8192) {
+            w = askedW;
+            h = askedH;
+        }
+        offscreen_ = makeOffscreenRenderer(w, h, offscreenError_);
     }
     if (!offscreen_) error = "no renderer: no window is open and the offscreen path failed (" + offscreenError_ + ")";
     return offscreen_.get();

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::uint8_t> bytes(text.begin(), text.end());
             bytes = Engine::SystemManager::DecryptBundleFile(std::move(bytes));
             std::string why;
-            auto pack = platform::ResourcePack::read({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, "fuzz",
-                                                     why);
+            auto pack = platform::ResourcePack::read({reinterpret_cast<const char*>(bytes.data()), bytes.size()},
+                                                     "fuzz", why);
             if (!pack && why.empty()) std::abort();
             if (pack)
                 for (const auto& [path, content] : pack->files())

@@ -93,7 +93,8 @@ bool AssetDownFileRecord::HasCache(const std::string& url, const std::string& co
     std::lock_guard guard(m_lock);
     std::error_code ec;
     const fs::path path = folder() / *name;
-    auto it = std::find_if(m_records.begin(), m_records.end(), [&](const RecordData& r) { return r.m_strName == *name; });
+    auto it = std::find_if(m_records.begin(), m_records.end(),
+                           [&](const RecordData& r) { return r.m_strName == *name; });
     if (it == m_records.end()) return false;
     if (it->m_strCode != code) {
         m_records.erase(it);

@@ -76,11 +76,11 @@ bool AssetLoadManager::AnalysisAssetJsonData(std::string_view text) {
         // A bundle path is a file below the file base: nothing in the index may point elsewhere.
         if (!platform::Resources::isSafePath(entry.m_strAssetPath) ||
             entry.m_strAssetPath.find('\\') != std::string::npos ||
-            entry.m_strAssetName.size() > platform::ResourcePack::kMaxPathBytes ||
-            entry.m_assetExtension.size() > 32) {
-            platform::Log::warning("AssetTotal: entry refused (its bundle path leaves the bundle folder or a field is "
-                                   "too long): " +
-                                   entry.m_strAssetName.substr(0, 200));
+            entry.m_strAssetName.size() > platform::ResourcePack::kMaxPathBytes || entry.m_assetExtension.size() > 32) {
+            platform::Log::warning(
+                "AssetTotal: entry refused (its bundle path leaves the bundle folder or a field is "
+                "too long): " +
+                entry.m_strAssetName.substr(0, 200));
             continue;
         }
         m_dicAssetBaseData.emplace(entry.m_strAssetName, entry);  // the first one wins
@@ -198,7 +198,8 @@ void AssetLoadManager::complete(const std::string& bundlePath, const Pending& re
         // bundle's file is the one loaded.
         const std::size_t dot = request.assetName.find('.', request.assetName.find_last_of('/') + 1);
         const std::string path = request.assetName.substr(0, dot);
-        const auto kind = kindOf(dot == std::string::npos ? std::string_view() : std::string_view(request.assetName).substr(dot));
+        const auto kind = kindOf(dot == std::string::npos ? std::string_view()
+                                                          : std::string_view(request.assetName).substr(dot));
         if (!record.m_assetBundle->find(request.assetName) || !kind)
             platform::Log::error("Bundle " + bundlePath + " does not hold " + request.assetName);
         else record.m_assetObject = ResourcesLoad::Load(path, *kind);

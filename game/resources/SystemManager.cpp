@@ -66,8 +66,7 @@ std::vector<std::uint8_t> SystemManager::DecryptBundleFile(std::vector<std::uint
 }
 
 std::vector<std::uint8_t> SystemManager::EncryptBundleBytes(std::vector<std::uint8_t> bytes) {
-    if (bytes.size() >= m_EncryptSign.size() &&
-        std::equal(m_EncryptSign.begin(), m_EncryptSign.end(), bytes.begin()))
+    if (bytes.size() >= m_EncryptSign.size() && std::equal(m_EncryptSign.begin(), m_EncryptSign.end(), bytes.begin()))
         return bytes;
     const std::uint8_t mask = maskByte();
     std::vector<std::uint8_t> out;
@@ -85,8 +84,7 @@ bool SystemManager::EncryptBundleFile(const std::string& assetBundlePath, const 
         platform::Log::error("EncryptBundleFile: cannot read " + assetBundlePath);
         return false;
     }
-    if (bytes.size() >= m_EncryptSign.size() &&
-        std::equal(m_EncryptSign.begin(), m_EncryptSign.end(), bytes.begin())) {
+    if (bytes.size() >= m_EncryptSign.size() && std::equal(m_EncryptSign.begin(), m_EncryptSign.end(), bytes.begin())) {
         platform::Log::info("EncryptBundleFile: " + assetBundlePath + " is already protected");
         return true;
     }

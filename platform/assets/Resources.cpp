@@ -33,7 +33,7 @@ struct State {
     // warmUp's progress: the catalogue taken on its first call, and how far it has come.
     std::optional<std::vector<Resources::Entry>> warmList;
     std::size_t warmNext = 0;
-    std::vector<std::shared_ptr<const ResourcePack>> packs;            // newest last
+    std::vector<std::shared_ptr<const ResourcePack>> packs;  // mounted bundles, newest last
 };
 
 State& state() {
@@ -201,7 +201,9 @@ void reportBroken(std::string_view path, const fs::path& file, const std::string
               strCat("Resource ", path, " (", file.filename().string(), ") failed to load: ", why));
 }
 
-void reportBroken(std::string_view path, const Located& at, const std::string& why) { reportBroken(path, at.file, why); }
+void reportBroken(std::string_view path, const Located& at, const std::string& why) {
+    reportBroken(path, at.file, why);
+}
 
 // Looks `path` up in the cache under `kind`, else runs `make` (which answers nullptr after
 // logging) and caches what it gives.

@@ -167,8 +167,8 @@ protected:
         ASSERT_FALSE(packed.empty()) << why;
         Bytes bytes = bytesOf(packed);
         if (protect) bytes = SystemManager::EncryptBundleBytes(bytes);
-        std::ofstream(bundles_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                              static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(bundles_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     std::filesystem::path bundles_;
 };
@@ -183,8 +183,8 @@ TEST_F(BundleLoadTest, AnEmptyIndexHoldsNothingSoLoadsUseTheResourceFolder) {
 
 TEST_F(BundleLoadTest, AProtectedBundleLoadsAheadOfTheResourceFolderFromMemory) {
     const std::string text = "id,name\n1,Spike\n";
-    writeBundle("ui/words.u3d", {{"TextData/words.csv", text}, {"Texture/Ui/match/vs.sprite.json",
-                                                                  R"({"size":[8,4],"shapes":[]})"}},
+    writeBundle("ui/words.u3d",
+                {{"TextData/words.csv", text}, {"Texture/Ui/match/vs.sprite.json", R"({"size":[8,4],"shapes":[]})"}},
                 true);
     ASSERT_TRUE(AssetLoadManager::Instance().AnalysisAssetJsonData(R"({"m_bEncrypt":true,"m_assetBaseData":[
         {"m_strAssetName":"Assets/AssetBundle/TextData/words","m_strAssetPath":"UI/Words","m_assetExtension":".csv"},
@@ -203,8 +203,8 @@ TEST_F(BundleLoadTest, AProtectedBundleLoadsAheadOfTheResourceFolderFromMemory) 
         },
         std::string("mine"));
     LoadManager::LoadPrefab(
-        "Texture/Ui/match/vs", [&](const LoadedObject& obj, const std::any&) { got.push_back(obj.sprite ? "sprite" : "none"); },
-        {});
+        "Texture/Ui/match/vs",
+        [&](const LoadedObject& obj, const std::any&) { got.push_back(obj.sprite ? "sprite" : "none"); }, {});
     EXPECT_TRUE(got.empty());  // bundles answer later, on the main thread
     EXPECT_EQ(AssetLoadManager::Instance().statusOf("ui/words"), Engine::AssetStatus::Downloading);
     frames(3);
@@ -258,9 +258,11 @@ TEST_F(BundleLoadTest, EncryptBundleFileWritesTheProtectedFormOnceAndRemovesTheS
 }
 
 TEST_F(BundleLoadTest, TheCacheRecordKeepsCodesAndRefusesNamesThatLeaveTheDataFolder) {
-    EXPECT_EQ(AssetDownFileRecord::cacheName("https://cdn.example.org/bundles/android/ui.u3d?random=42"), "android/ui.u3d");
-    for (const char* url : {"https://h/a/../ui.u3d", "https://h/../x", "https://h/a/..", "https://h/a/.", "https://h/ui.u3d",
-                            "https://h/a/", "https://h/C:/x.u3d", "https://h/a\\b/x.u3d", "file:///"}) {
+    EXPECT_EQ(AssetDownFileRecord::cacheName("https://cdn.example.org/bundles/android/ui.u3d?random=42"),
+              "android/ui.u3d");
+    for (const char* url :
+         {"https://h/a/../ui.u3d", "https://h/../x", "https://h/a/..", "https://h/a/.", "https://h/ui.u3d",
+          "https://h/a/", "https://h/C:/x.u3d", "https://h/a\\b/x.u3d", "file:///"}) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(AssetDownFileRecord::cacheName(url));
     }

@@ -49,9 +49,15 @@ TEST_F(LanguageTest, TheDeviceLanguageIsTheEnginesNameAndOthersMatchNone) {
         const char* lang;
         const char* name;
     };
-    for (const Case c : {Case{"de_DE.UTF-8", "German"}, {"zh_CN.UTF-8", "Chinese"}, {"zh_TW", "Chinese"},
-                         {"et_EE.UTF-8", "Estonian"}, {"fr_CA", "French"}, {"en_GB", "English"}, {"C", "English"},
-                         {"es_ES.UTF-8", "Spanish"}, {"xx_YY", "Unknown"}}) {
+    for (const Case c : {Case{"de_DE.UTF-8", "German"},
+                         {"zh_CN.UTF-8", "Chinese"},
+                         {"zh_TW", "Chinese"},
+                         {"et_EE.UTF-8", "Estonian"},
+                         {"fr_CA", "French"},
+                         {"en_GB", "English"},
+                         {"C", "English"},
+                         {"es_ES.UTF-8", "Spanish"},
+                         {"xx_YY", "Unknown"}}) {
         SCOPED_TRACE(c.lang);
         device(c.lang);
         EXPECT_EQ(LanguageManager::Instance().getLanguage(), c.name);
@@ -70,9 +76,12 @@ TEST_F(LanguageTest, TextsTakeTheirVariantOnceAtStartAndKeepTheDefaultOtherwise)
         const char* play;
         const char* rate;
     };
-    for (const Case c : {Case{"de_DE.UTF-8", "SPIELEN", "default rate"}, {"zh_CN.UTF-8", "开始", "评分"},
-                         {"et_EE.UTF-8", "MÄNGI", "HINDA"}, {"fr_FR.UTF-8", "JOUER", "NOTER"},
-                         {"es_ES.UTF-8", "default play", "default rate"}, {"en_US.UTF-8", "PLAY", "RATE"}}) {
+    for (const Case c : {Case{"de_DE.UTF-8", "SPIELEN", "default rate"},
+                         {"zh_CN.UTF-8", "开始", "评分"},
+                         {"et_EE.UTF-8", "MÄNGI", "HINDA"},
+                         {"fr_FR.UTF-8", "JOUER", "NOTER"},
+                         {"es_ES.UTF-8", "default play", "default rate"},
+                         {"en_US.UTF-8", "PLAY", "RATE"}}) {
         SCOPED_TRACE(c.lang);
         device(c.lang);
         TextLanguage* a = label("default play", play);

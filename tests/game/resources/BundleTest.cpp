@@ -167,6 +167,7 @@ protected:
         ASSERT_FALSE(packed.empty()) << why;
         Bytes bytes = bytesOf(packed);
         if (protect) bytes = SystemManager::EncryptBundleBytes(bytes);
+        std::filesystem::create_directories((bundles_ / name).parent_path());
         std::ofstream(bundles_ / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -217,6 +218,25 @@ TEST_F(BundleLoadTest, AProtectedBundleLoadsAheadOfTheResourceFolderFromMemory) 
     // Read as a table from the bundle.
     ReadCsvTools table("TextData/words", 1, 2, 0);
     EXPECT_EQ(table.GetDataByRowAndName(0, "name"), "Spike");
+}
+
+TEST_F(BundleLoadTest, LoadAssetDataReadsTheIndexFileOnceThenOpensTheCsvBundle) {
+    writeBundle("textdata/csv.u3d", {{"TextData/CSV/level.csv", "lv,coins\n1,200\n"}}, false);
+    std::ofstream(bundles_ / "AssetImportData.json")
+        << R"({"m_assetBaseData":[{"m_strAssetName":"Assets/AssetBundle/TextData/CSV/level",)"
+        << R"("m_strAssetPath":"textdata/csv","m_assetExtension":".csv"}]})";
+    platform::LogCapture log;
+    EXPECT_EQ(AssetLoadManager::Instance().GetCsvData("level"), "");  // not open yet
+    EXPECT_TRUE(log.contains("加载CSV数据error!!! : textdata/csv.u3d"));
+    int ready = 0;
+    AssetLoadManager::Instance().LoadAssetData([&] { ++ready; }, "AssetImportData.json");
+    AssetLoadManager::Instance().LoadAssetData([&] { ready += 10; }, "AssetImportData.json");  // once only
+    EXPECT_TRUE(AssetLoadManager::Instance().HasDicAssetData("TextData/CSV/level"));
+    frames(3);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(AssetLoadManager::Instance().GetCsvData("level"), "lv,coins\n1,200\n");
+    EXPECT_EQ(AssetLoadManager::Instance().GetCsvData("missing"), "");
+    EXPECT_TRUE(log.contains("未找到CSV数据: missing"));
 }
 
 TEST_F(BundleLoadTest, AMissingOrDamagedBundleIsLoggedAndAnsweredWithNothing) {

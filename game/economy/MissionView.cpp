@@ -4,6 +4,7 @@
 #include "game/economy/MissionManager.h"
 #include "game/economy/ScreenLinks.h"
 #include "game/economy/TipsView.h"
+#include "game/resources/Translations.h"
 #include "game/shell/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -64,7 +65,9 @@ void MissionView::reflushView() {
         if (r.Slider) r.Slider->setValue(max > 0 ? static_cast<float>(val) / static_cast<float>(max) : 0.0f);
         setShown(r.GetBtn, !claimed && val >= max);
         setShown(r.GoBtn, !claimed && val < max);
-        if (r.NameTxt) r.NameTxt->setText(daily ? missions.getDayMissionName(k) : missions.getAchMissionName(k));
+        if (r.NameTxt)
+            r.NameTxt->setText(
+                Translations::localized(daily ? missions.getDayMissionName(k) : missions.getAchMissionName(k)));
         if (r.MoneyTxt) r.MoneyTxt->setText(std::to_string(daily ? m_dayMoneys[k] : m_achMoneys[k]));
         if (r.ValTxt) r.ValTxt->setText(platform::strCat(val, "/", max));
     }

@@ -1,7 +1,8 @@
 // The game's texts in its five languages, and the pass that puts the language components on what
 // a scene builds. The scenes are built with their English texts (the default); applyLanguages then
-// gives every text found in the table a TextLanguage with its variants (and lets it shrink to fit
-// its rectangle, since German and French run longer), and every picture with words a
+// gives every text found in the table a TextLanguage with its variants, lets every text shrink to
+// fit its rectangle (German and French run longer, and screens fill some texts in later), and every
+// picture with words a
 // SpriteLanguage with the per-language pictures beside it ("<path>_de" and so on).
 #pragma once
 

@@ -1,4 +1,5 @@
 // "MainGame": menus, matches and result screens all live here and are shown and hidden in place.
+#include "game/ads/AdLoaderView.h"
 #include "game/ads/AndroidHelper.h"
 #include "game/career/MainMenuView.h"
 #include "game/match/CameraShark.h"
@@ -76,7 +77,9 @@ void buildMainGame() {
 
     // The account registers the device once the menu is there to show its popups.
     platform::GameObject::create("ApiFunctions")->addComponent<ApiFunctions>();
-    // Every text and picture with words follows the device's language.
+    // Every text and picture with words follows the device's language, the advert overlay's too
+    // (made here, ahead of its first advert, so that it is among them).
+    AdLoaderView::Ensure();
     Translations::applyLanguagesToScene();
 }
 

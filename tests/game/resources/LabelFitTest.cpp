@@ -1,6 +1,6 @@
-// Every translated label of the game's scenes fits its rectangle in every language: German and
-// French run longest, and a label shrinks rather than overflow its button. The canvas scales the
-// 1280 x 720 reference frame as a whole, so a label that fits there fits at any window size.
+// Every label of the game's scenes (the translated ones in their language) fits its rectangle in every language: German
+// and French run longest, and a label shrinks rather than overflow its button. The canvas scales the 1280 x 720
+// reference frame as a whole, so a label that fits there fits at any window size.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,7 +22,7 @@ protected:
     }
 };
 
-TEST_P(LabelFitTest, EveryTranslatedLabelFitsItsRectangle) {
+TEST_P(LabelFitTest, EveryLabelFitsItsRectangle) {
     ::unsetenv("LC_ALL");
     ::unsetenv("LC_MESSAGES");
     ::setenv("LANG", GetParam(), 1);
@@ -32,11 +32,9 @@ TEST_P(LabelFitTest, EveryTranslatedLabelFitsItsRectangle) {
     int labels = 0;
     float smallest = 1;
     for (platform::GameObject* obj : engine_->objects())
-        for (TextLanguage* tl : obj->getComponents<TextLanguage>()) {
+        for (platform::Text* text : obj->getComponents<platform::Text>()) {
             // A hidden screen's labels take their language when first shown; take it now.
-            if (!tl->m_text) tl->start();
-            platform::Text* text = tl->m_text;
-            ASSERT_TRUE(text) << obj->name();
+            if (auto* tl = obj->getComponent<TextLanguage>(); tl && !tl->m_text) tl->start();
             const platform::Rect box = platform::placementOf(text->transform()).localRect();
             if (box.width <= 0) continue;  // a label sized by its text, not by a rectangle
             ++labels;

@@ -158,6 +158,7 @@ TEST_F(LanguageTest, EveryTranslatedTextHasAllFiveAndTheSceneGetsItsComponents) 
     EXPECT_EQ(Translations::applyLanguages(*root), 2);
     EXPECT_EQ(Translations::applyLanguages(*root), 0);  // never twice
     EXPECT_TRUE(known->bestFit());
+    EXPECT_TRUE(name->bestFit());  // every label shrinks rather than overflow
     EXPECT_FALSE(name->gameObject().getComponent<TextLanguage>());
     frames(1);
     EXPECT_EQ(known->text(), "TOUCHEZ POUR COMMENCER");

@@ -67,7 +67,7 @@ const std::vector<TextVariants>& table() {
             // The match
             {"TAP TO START", "点击开始", "PUUDUTA, ET ALUSTADA", "TOUCHEZ POUR COMMENCER", "TIPPEN ZUM STARTEN"},
             {"YOU", "你", "SINA", "VOUS", "DU"},
-            {"VS", "对阵", "VS", "CONTRE", "GEGEN"},  // as the VS badge's pictures say it
+            {"VS", "对阵", "VS", "VS", "VS"},  // as the VS badge's pictures say it
             {"PAUSED", "暂停", "PAUS", "PAUSE", "PAUSE"},
             {"RESUME", "继续", "JÄTKA", "REPRENDRE", "WEITER"},
             {"RESTART", "重新开始", "ALUSTA UUESTI", "RECOMMENCER", "NEUSTART"},
@@ -80,7 +80,7 @@ const std::vector<TextVariants>& table() {
             {"CONTINUE", "继续", "JÄTKA", "CONTINUER", "WEITER"},
             {"CONTINUE?", "继续吗？", "JÄTKAD?", "CONTINUER ?", "WEITERSPIELEN?"},
             {"NO THANKS", "不用了", "EI, AITÄH", "NON MERCI", "NEIN DANKE"},
-            {"RETRY", "重试", "PROOVI UUESTI", "RÉESSAYER", "NOCHMAL"},
+            {"RETRY", "重试", "UUESTI", "REJOUER", "NOCHMAL"},
             {"NEXT", "下一个", "EDASI", "SUIVANT", "WEITER"},
             {"REWARD", "奖励", "AUHIND", "RÉCOMPENSE", "BELOHNUNG"},
             {"TAKE", "收下", "VÕTA", "PRENDRE", "NEHMEN"},
@@ -110,7 +110,7 @@ const std::vector<TextVariants>& table() {
             {"GROUP STAGE", "小组赛", "ALAGRUPID", "PHASE DE GROUPES", "GRUPPENPHASE"},
             {"KNOCK-OUT", "淘汰赛", "VÄLJALANGEMINE", "ÉLIMINATOIRES", "K.-O.-RUNDE"},
             {"FINAL", "决赛", "FINAAL", "FINALE", "FINALE"},
-            {"WIN", "胜", "VÕIT", "VICTOIRE", "SIEG"},
+            {"WIN", "奖金", "VÕIT", "GAIN", "PREIS"},  // what a cup pays
             {"QUALIFIED!", "晋级！", "EDASI!", "QUALIFIÉ !", "QUALIFIZIERT!"},
             {"On to the knock-out", "进入淘汰赛", "Edasi väljalangemismängudesse", "En route pour les éliminatoires",
              "Weiter in die K.-o.-Runde"},
@@ -128,7 +128,7 @@ const std::vector<TextVariants>& table() {
             {"in use", "使用中", "kasutusel", "utilisé", "in Benutzung"},
             // Missions, the wheel and the daily reward
             {"DAILY", "每日", "PÄEVANE", "QUOTIDIEN", "TÄGLICH"},
-            {"CLAIM", "领取", "VÕTA", "RÉCLAMER", "ABHOLEN"},
+            {"CLAIM", "领取", "VÕTA", "PRENDRE", "HOLEN"},
             {"GO", "出发", "MINE", "GO", "LOS"},
             {"LUCKY WHEEL", "幸运转盘", "ÕNNERATAS", "ROUE DE LA CHANCE", "GLÜCKSRAD"},
             {"SPIN & WIN", "转动赢奖", "KEERUTA JA VÕIDA", "TOURNEZ ET GAGNEZ", "DREHEN & GEWINNEN"},
@@ -197,6 +197,8 @@ constexpr WordPicture kWordPictures[] = {
 
 // A translated label may not grow past its rectangle; it shrinks to at most this share of its size.
 constexpr float kSmallestShare = 0.5f;
+// A label that has to shrink keeps this much room (reference pixels) to each side, off its button's rim.
+constexpr float kFitMargin = 8;
 
 }  // namespace
 
@@ -217,7 +219,7 @@ int applyLanguages(platform::GameObject& root) {
     int added = 0;
     for (platform::Text* text : root.getComponentsInChildren<platform::Text>(true)) {
         // Every label keeps inside its rectangle, also one a screen fills in later in any language.
-        if (!text->bestFit()) text->setBestFit(true, std::max(8.0f, text->fontSize() * kSmallestShare));
+        if (!text->bestFit()) text->setBestFit(true, std::max(8.0f, text->fontSize() * kSmallestShare), kFitMargin);
         platform::GameObject& obj = text->gameObject();
         const TextVariants* v = find(text->text());
         if (!v || obj.getComponent<TextLanguage>()) continue;

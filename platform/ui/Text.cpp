@@ -130,10 +130,11 @@ void Text::setEffect(TextEffect effect, Color color, Vec2 distance) {
     effectDistance_ = distance;
 }
 
-void Text::setBestFit(bool on, float minSize) {
-    if (on == bestFit_ && minSize == minSize_) return;
+void Text::setBestFit(bool on, float minSize, float margin) {
+    if (on == bestFit_ && minSize == minSize_ && margin == fitMargin_) return;
     bestFit_ = on;
     minSize_ = std::max(minSize, 1.0f);
+    fitMargin_ = std::max(margin, 0.0f);
     changed();
 }
 
@@ -142,12 +143,14 @@ const TextLayout& Text::layoutFor(Rect box) {
         std::u32string codepoints = decodeUtf8(text_);
         TextLayoutOptions o = options_;
         layout_ = layoutText(*font_, codepoints, box, o);
+        // The margin keeps a one-line label off its rim; wrapped text already breaks at the width.
+        const float room = o.wrap ? box.width : std::max(box.width - 2 * fitMargin_, box.width * 0.5f);
         auto overflows = [&] {
-            return layout_.width > box.width + 0.01f || (o.wrap && layout_.height > box.height + 0.01f);
+            return layout_.width > room + 0.01f || (o.wrap && layout_.height > box.height + 0.01f);
         };
         if (bestFit_ && box.width > 0 && overflows()) {
             // Whole sizes from the largest that could fit down to the minimum: the first that fits.
-            float ratio = layout_.width > 0 ? box.width / layout_.width : 1;
+            float ratio = layout_.width > 0 ? room / layout_.width : 1;
             if (o.wrap && layout_.height > 0) ratio = std::min(ratio, std::sqrt(box.height / layout_.height));
             float size = std::floor(std::min(o.size - 1, o.size * ratio + 1));
             for (; size > minSize_; size -= 1) {

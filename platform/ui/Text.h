@@ -77,9 +77,10 @@ public:
     float lineSpacing() const { return options_.lineSpacing; }
     void setLineSpacing(float s);
 
-    /// Shrink to fit: when the text at its size would overflow its rectangle (wider than it, or, when
-    /// wrapped, taller), it is laid out at the largest smaller size that fits, down to `minSize`.
-    void setBestFit(bool on, float minSize = 10);
+    /// Shrink to fit: when the text at its size would overflow its rectangle less `margin` on the
+    /// left and the right (wider than that, or, when wrapped, taller than the rectangle), it is laid
+    /// out at the largest smaller size that fits, down to `minSize`.
+    void setBestFit(bool on, float minSize = 10, float margin = 0);
     bool bestFit() const { return bestFit_; }
     /// The size the text is drawn at in its current rectangle (fontSize() unless it was shrunk).
     float drawnSize() {
@@ -118,6 +119,7 @@ private:
     TextLayoutOptions options_;
     bool bestFit_ = false;
     float minSize_ = 10;
+    float fitMargin_ = 0;
     float drawnSize_ = 14;
     TextEffect effect_ = TextEffect::None;
     Color effectColor_{0, 0, 0, 0.5f};

@@ -104,10 +104,10 @@ TEST_F(LanguageTest, TextsTakeTheirVariantOnceAtStartAndKeepTheDefaultOtherwise)
 }
 
 TEST_F(LanguageTest, ASpriteVariantGoesToTheImageOnlyEvenWhenARendererIsThere) {
-    device("de_DE.UTF-8");
+    device("zh_CN.UTF-8");
     auto base = platform::Resources::loadSprite("Texture/Ui/match/vs");
-    auto german = platform::Resources::loadSprite("Texture/Ui/match/vs_de");
-    ASSERT_TRUE(base && german);
+    auto chinese = platform::Resources::loadSprite("Texture/Ui/match/vs_zh");
+    ASSERT_TRUE(base && chinese);
     auto* both = platform::GameObject::create("Both");
     auto* image = both->addComponent<platform::Image>();
     image->setSprite(base);
@@ -115,17 +115,17 @@ TEST_F(LanguageTest, ASpriteVariantGoesToTheImageOnlyEvenWhenARendererIsThere) {
     renderer->sprite = base;
     auto* sl = both->addComponent<SpriteLanguage>();
     sl->loadVariants("Texture/Ui/match/vs");
-    EXPECT_FALSE(sl->m_EstonianSp);  // no Estonian picture: the badge keeps its VS
+    EXPECT_FALSE(sl->m_GermanSp);  // no German picture: the badge keeps its VS there
 
     auto* world = platform::GameObject::create("World");
     world->addComponent<platform::SpriteRenderer>()->sprite = base;
     auto* wl = world->addComponent<SpriteLanguage>();
     wl->loadVariants("Texture/Ui/match/vs");
     frames(1);
-    EXPECT_EQ(image->sprite(), german);
+    EXPECT_EQ(image->sprite(), chinese);
     EXPECT_EQ(renderer->sprite, base);
     EXPECT_EQ(sl->m_DefaultSp, base);
-    EXPECT_EQ(world->getComponent<platform::SpriteRenderer>()->sprite, german);
+    EXPECT_EQ(world->getComponent<platform::SpriteRenderer>()->sprite, chinese);
 
     device("es_ES");
     auto* spanish = platform::GameObject::create("Spanish");

@@ -212,6 +212,14 @@ TEST_F(TextTest, BestFitShrinksALongLabelUntilItFitsAndLeavesAShortOneAlone) {
     EXPECT_GT(Font::defaultFont()->measure(decodeUtf8("EINSTELLUNGEN SPEICHERN"), longLabel->drawnSize() + 1), 200);
     EXPECT_EQ(shortLabel->drawnSize(), 40);
     EXPECT_EQ(longLabel->fontSize(), 40);  // the size asked for is kept
+    // With a margin it keeps that much room on each side; a label that fits inside it is left alone.
+    Text* margined = text("EINSTELLUNGEN SPEICHERN", {200, 50}, 40);
+    margined->setBestFit(true, 10, 12);
+    EXPECT_LE(margined->preferredWidth(), 200 - 24);
+    EXPECT_GT(margined->preferredWidth(), 150);
+    Text* roomy = text("OK", {200, 50}, 40);
+    roomy->setBestFit(true, 10, 12);
+    EXPECT_EQ(roomy->drawnSize(), 40);
 
     // Wrapped: it shrinks until all its lines fit the height too.
     Text* wrapped = text("Aktualisiere Spike Rally, um weiterzuspielen.", {300, 60}, 30);

@@ -25,7 +25,8 @@
 namespace {
 
 // The menu's scene built and shown on a German device; then, per iteration, every language
-// component of the scene does what it does at start, from the English texts it was built with.
+// component of the scene (the hidden screens' too) does what it does at start, from the English
+// texts it was built with, and each text is laid out again as the next frame would.
 void BM_MenuLanguageAtStart(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::current_path() / ("bench-lang-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -52,6 +53,9 @@ void BM_MenuLanguageAtStart(benchmark::State& state) {
             state.ResumeTiming();
             for (TextLanguage* t : texts) t->start();
             for (SpriteLanguage* s : pictures) s->start();
+            // What the next frame then does with them: each text laid out again, shrunk to fit.
+            for (TextLanguage* t : texts)
+                if (t->m_text) benchmark::DoNotOptimize(t->m_text->layout().width);
             benchmark::DoNotOptimize(texts.data());
         }
         state.counters["texts"] = static_cast<double>(texts.size());

@@ -40,7 +40,9 @@ TEST_P(LabelFitTest, EveryLabelFitsItsRectangle) {
             ++labels;
             SCOPED_TRACE(obj->name() + ": \"" + text->text() + "\"");
             EXPECT_LE(text->preferredWidth(), box.width + 0.5f);
-            if (text->wrap()) EXPECT_LE(text->preferredHeight(), box.height + 0.5f);
+            if (text->wrap()) {
+                EXPECT_LE(text->preferredHeight(), box.height + 0.5f);
+            }
             smallest = std::min(smallest, text->drawnSize() / text->fontSize());
             // Shrunk, but still readable: never below half the size it was built with.
             EXPECT_GE(text->drawnSize(), text->fontSize() * 0.5f - 0.01f);

@@ -29,7 +29,7 @@ const std::vector<TextVariants>& table() {
             {"touch the screen to tap", "触摸屏幕", "puuduta ekraani", "touchez l’écran", "tippe auf den Bildschirm"},
             {"press Space or Enter to tap", "按空格键或回车键", "vajuta tühikut või Enterit",
              "appuyez sur Espace ou Entrée", "drücke die Leertaste oder Enter"},
-        {"press A to tap", "按 A 键", "vajuta A", "appuyez sur A", "drücke A"},
+            {"press A to tap", "按 A 键", "vajuta A", "appuyez sur A", "drücke A"},
             // The tap prompt's hint, in the match
             {"click, touch or press Space", "点击、触摸或按空格键", "klõpsa, puuduta või vajuta tühikut",
              "cliquez, touchez ou appuyez sur Espace", "klicke, tippe oder drücke die Leertaste"},
@@ -37,7 +37,7 @@ const std::vector<TextVariants>& table() {
             {"touch anywhere", "触摸任意位置", "puuduta ükskõik kuhu", "touchez n’importe où", "tippe irgendwohin"},
             {"press Space or Enter", "按空格键或回车键", "vajuta tühikut või Enterit", "appuyez sur Espace ou Entrée",
              "drücke die Leertaste oder Enter"},
-        {"press A", "按 A 键", "vajuta A", "appuyez sur A", "drücke A"},
+            {"press A", "按 A 键", "vajuta A", "appuyez sur A", "drücke A"},
             // The menu and the top bar
             {"PLAY", "开始", "MÄNGI", "JOUER", "SPIELEN"},
             {"LEAGUE", "联赛", "LIIGA", "LIGUE", "LIGA"},
@@ -48,6 +48,9 @@ const std::vector<TextVariants>& table() {
             {"WHEEL", "转盘", "RATAS", "ROUE", "GLÜCKSRAD"},
             {"SETTINGS", "设置", "SEADED", "RÉGLAGES", "EINSTELLUNGEN"},
             {"SOUND", "声音", "HELI", "SON", "TON"},
+            {"SPEED", "速度", "KIIRUS", "VITESSE", "TEMPO"},
+            {"MUSIC", "音乐", "MUUSIKA", "MUSIQUE", "MUSIK"},
+            {"EFFECTS", "音效", "EFEKTID", "EFFETS", "EFFEKTE"},
             {"VIBRATION", "振动", "VÄRIN", "VIBRATION", "VIBRATION"},
             {"RANK UP!", "升级！", "UUS TASE!", "PROMOTION !", "AUFSTIEG!"},
             {"NEW RANK!", "新段位！", "UUS AUASTE!", "NOUVEAU RANG !", "NEUER RANG!"},

@@ -41,8 +41,8 @@ public:
     Row m_ach1, m_ach2, m_ach3, m_ach4, m_ach5, m_ach6, m_ach7, m_ach8;
 
     platform::Transform* m_LeftBtn1 = nullptr;  ///< the back button, slides in
-    // The rows pop in one after another: the eight the design names, and the last two rows the
-    // same way.
+    // The rows pop in one after another: eight with their own scale holders, and the last two rows
+    // the same way.
     platform::Transform* m_ScaleView1 = nullptr;
     platform::Transform* m_ScaleView2 = nullptr;
     platform::Transform* m_ScaleView3 = nullptr;

@@ -95,6 +95,22 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
+/// Each iteration one game frame with its drawing, waited for; the 99th percentile as a counter.
+void timeDrawnFrames(benchmark::State& state, Launch& launch, platform::Renderer& renderer) {
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        launch.frame();
+        renderer.render(*launch.engine);
+        renderer.finish();
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        ms.push_back(took * 1000);
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["p99_ms"] = ms[static_cast<std::size_t>(0.99 * double(ms.size() - 1))];
+}
+
 /// A menu frame drawn at 1280 x 720 on the offscreen path (Mesa llvmpipe with two raster threads,
 /// as on the test machines): the game's frame plus the drawing, waited for.
 void BM_MenuFrameDrawn1280x720(benchmark::State& state) {
@@ -111,18 +127,7 @@ void BM_MenuFrameDrawn1280x720(benchmark::State& state) {
     }
     renderer->render(*launch.engine);
     renderer->finish();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        launch.frame();
-        renderer->render(*launch.engine);
-        renderer->finish();
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(took);
-        ms.push_back(took * 1000);
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) state.counters["p99_ms"] = ms[static_cast<std::size_t>(0.99 * double(ms.size() - 1))];
+    timeDrawnFrames(state, launch, *renderer);
 }
 BENCHMARK(BM_MenuFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -149,18 +154,7 @@ void BM_RallyFrameDrawn1280x720(benchmark::State& state) {
         state.SkipWithError("the match did not start from the menu");
         return;
     }
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        launch.frame();
-        renderer->render(*launch.engine);
-        renderer->finish();
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.SetIterationTime(took);
-        ms.push_back(took * 1000);
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) state.counters["p99_ms"] = ms[static_cast<std::size_t>(0.99 * double(ms.size() - 1))];
+    timeDrawnFrames(state, launch, *renderer);
 }
 BENCHMARK(BM_RallyFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

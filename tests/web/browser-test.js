@@ -3,8 +3,8 @@
 // DevTools protocol, plays the folder served on 127.0.0.1 as a player on a phone would: load, a touch
 // on PLAY, taps through a rally until the score moves, a picture of the court, the coins kept over
 // a reload and a browser restart on the same profile, the game loading offline from its service
-// worker, and a phone-sized screen (844x390 at device-pixel ratio 3) showing the whole
-// letterboxed picture. Prints the figures it measured.
+// worker, a phone-sized screen (844x390 at device-pixel ratio 3) showing the whole letterboxed
+// picture, and the same phone set to Chinese. Prints the figures it measured.
 // Usage: browser-test.js FOLDER [OUT_DIR]   (screenshots land in OUT_DIR, default FOLDER/..)
 "use strict";
 const fs = require("fs");
@@ -255,6 +255,19 @@ async function main() {
       const topRow = share(phone, bar + 6, 0, phone.width - bar - 6, 12, black, 4);
       const bottomRow = share(phone, bar + 6, phone.height - 12, phone.width - bar - 6, phone.height, black, 4);
       check(topRow < 0.5 && bottomRow < 0.5, "the picture reaches the top and bottom edges (nothing cut off)");
+
+      // A phone set to Chinese: the game follows the browser's language, and its texts find their
+      // glyphs in the page's own cut of the Chinese font.
+      const { userAgent } = await b.send("Browser.getVersion");
+      await b.page("Emulation.setUserAgentOverride", { userAgent, acceptLanguage: "zh-CN" });
+      const englishPage = await b.eval("performance.timeOrigin");
+      await b.page("Page.reload");
+      await until("the page reloaded in Chinese", 20, async () => (await b.eval("performance.timeOrigin")) !== englishPage);
+      await until("the menu in Chinese", 40, async () => screenHas(await dump(b, "screen"), "开始"));
+      await sleep(1000);  // a drawn frame or two, so a missing glyph would have been asked for
+      await screenshot(b, "web-phone-chinese.png");
+      const missingFont = pageLines.filter((l) => l.includes("Font file"));
+      check(missingFont.length === 0, `a Chinese phone's menu reads 开始 with its glyphs drawn${missingFont.length ? ": " + missingFont[0] : ""}`);
       await b.close();
 
       const faults = pageLines.filter((l) => FAULTS.some((f) => l.includes(f)));

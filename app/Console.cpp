@@ -379,21 +379,12 @@ Console::Outcome Console::advance(long long frames) {
 
 Console::Outcome Console::callMethod(const std::vector<Word>& words) {
     if (words.size() < 2) return Outcome::fail("call needs Class.method [ARGS]");
-    const std::string& target = words[1].text;
-    auto dot = target.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
-        return Outcome::fail("call needs Class.method, not '" + target + "'");
-    std::string className = target.substr(0, dot);
-    std::string methodName = target.substr(dot + 1);
-    std::string error;
-    platform::Exposed* instance = platform::Automation::findInstance(className, error);
-    if (!instance) return Outcome::fail("call " + target + ": " + error);
     std::vector<platform::Value> args;
     for (std::size_t i = 2; i < words.size(); ++i)
         args.push_back(words[i].quoted ? platform::Value{words[i].text} : platform::parseValueWord(words[i].text));
-    platform::CallResult r = instance->call(methodName, args);
-    if (!r.ok) return Outcome::fail("call " + target + ": " + r.error);
-    if (!std::holds_alternative<std::monostate>(r.value)) out_ << platform::valueToJson(r.value) << '\n';
+    platform::Automation::Result r = platform::Automation::call(words[1].text, args);
+    if (!r.ok) return Outcome::fail(r.error);
+    if (!r.output.empty()) out_ << r.output << '\n';
     if (runtime_.quitRequested()) finished_ = true;
     return {};
 }

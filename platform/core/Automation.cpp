@@ -84,6 +84,20 @@ const Automation::Setter* Automation::setter(std::string_view root) {
     return it == reg().setters.end() ? nullptr : &it->second;
 }
 
+Automation::Result Automation::call(std::string_view target, const std::vector<Value>& args) {
+    const std::size_t dot = target.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == target.size())
+        return Result::fail("call needs Class.method, not '" + std::string(target) + "'");
+    std::string error;
+    Exposed* instance = findInstance(target.substr(0, dot), error);
+    if (!instance) return Result::fail("call " + std::string(target) + ": " + error);
+    CallResult r = instance->call(std::string(target.substr(dot + 1)), args);
+    if (!r.ok) return Result::fail("call " + std::string(target) + ": " + r.error);
+    Result done;
+    if (!std::holds_alternative<std::monostate>(r.value)) done.output = valueToJson(r.value);
+    return done;
+}
+
 Exposed* Automation::findInstance(std::string_view className, std::string& error) {
     auto it = reg().instances.find(className);
     if (it != reg().instances.end())
@@ -119,7 +133,8 @@ std::vector<std::string> Automation::usage() { return reg().usage; }
 #ifdef __EMSCRIPTEN__
 // The page's view of the console, for the browser tests (tests/web/), which have no stdin to
 // script: Module.ccall("spike_dump", "string", ["string"], ["stored"]) answers a JSON array of the
-// dump's sections, and spike_command("press MainMenuView.clickStartGame") runs one command and
+// dump's sections, and spike_command("press MainMenuView.clickStartGame") runs one command (a
+// registered one, or `call Class.method ARGS` as the console has it) and
 // answers {"ok","output","error"}. Reading and pressing only what the console can.
 namespace {
 std::string jsonString(const std::string& text) {
@@ -159,9 +174,16 @@ __attribute__((used, visibility("default"))) const char* spike_command(const cha
     words >> name;
     platform::Automation::Args args;
     while (words >> word) args.push_back(word);
-    const platform::Automation::Command* command = platform::Automation::command(name);
-    platform::Automation::Result r = command ? (*command)(args)
-                                             : platform::Automation::Result::fail("no command '" + name + "'");
+    platform::Automation::Result r;
+    if (name == "call" && !args.empty()) {
+        std::vector<platform::Value> values;
+        for (std::size_t i = 1; i < args.size(); ++i) values.push_back(platform::parseValueWord(args[i]));
+        r = platform::Automation::call(args[0], values);
+    } else if (const platform::Automation::Command* command = platform::Automation::command(name)) {
+        r = (*command)(args);
+    } else {
+        r = platform::Automation::Result::fail("no command '" + name + "'");
+    }
     answer = "{\"ok\":" + std::string(r.ok ? "true" : "false") + ",\"output\":" + jsonString(r.output) +
              ",\"error\":" + jsonString(r.error) + "}";
     return answer.c_str();

@@ -57,6 +57,9 @@ public:
     static const Setter* setter(std::string_view root);
     /// Registered instance first, else the one live component of that class in the scene.
     static Exposed* findInstance(std::string_view className, std::string& error);
+    /// `call Class.method ARGS`: the exposed operation on its live instance; a returned value is
+    /// the result's output, as JSON.
+    static Result call(std::string_view target, const std::vector<Value>& args);
     /// Usage lines of every command and condition, for `help`.
     static std::vector<std::string> usage();
 };

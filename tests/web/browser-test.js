@@ -4,7 +4,8 @@
 // on PLAY, taps through a rally until the score moves, a picture of the court, the coins kept over
 // a reload and a browser restart on the same profile, the game loading offline from its service
 // worker, a phone-sized screen (844x390 at device-pixel ratio 3) showing the whole letterboxed
-// picture, and the same phone set to Chinese. Prints the figures it measured.
+// picture, and the same phone set to Chinese; the rating prompt opens the store page in a tab of
+// its own. Prints the figures it measured.
 // Usage: browser-test.js FOLDER [OUT_DIR]   (screenshots land in OUT_DIR, default FOLDER/..)
 "use strict";
 const fs = require("fs");
@@ -197,6 +198,25 @@ async function main() {
       const afterRestart = (await dump(b, "stored")).UserData?.m_coins;
       check(afterRestart === coins, `a browser restart keeps the coins (${afterRestart})`);
       await leaveRewardForLater(b);
+
+      // The rating prompt's RATE button opens the store page in a tab of its own; the game's tab
+      // keeps its menu.
+      const opened = [];
+      b.on((method, p) => {
+        if ((method === "Target.targetCreated" || method === "Target.targetInfoChanged") && p.targetInfo.type === "page")
+          opened.push(p.targetInfo);
+      });
+      await b.send("Target.setDiscoverTargets", { discover: true });
+      check((await command(b, "call SkipView.showView")).ok, "the rating prompt shows");
+      await sleep(800);  // its card pops in
+      await touch(b, 520, 470);  // RATE, left of the card's foot
+      const storeTab = await until("the store page's tab", 15, async () =>
+        opened.find((t) => t.url.startsWith("https://") && t.targetId !== b.pageTarget));
+      check(!!storeTab, `the store page opens in a new tab (${storeTab.url})`);
+      check(viewShown(await dump(b, "screen"), "MainMenuView") && !viewShown(await dump(b, "screen"), "SkipView"),
+            "the game's own tab keeps its menu, the prompt closed");
+      await b.send("Target.closeTarget", { targetId: storeTab.targetId });
+      await b.send("Target.setDiscoverTargets", { discover: false });
 
       // Web requests go through the browser: a page of this server answers, a plain-http address
       // elsewhere is refused before anything is sent.

@@ -54,6 +54,7 @@ class Browser {
     const page = targets.targetInfos.find((t) => t.type === "page");
     const { sessionId } = await b.send("Target.attachToTarget", { targetId: page.targetId, flatten: true });
     b.session = sessionId;
+    b.pageTarget = page.targetId;
     return b;
   }
 

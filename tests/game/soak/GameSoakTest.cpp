@@ -65,9 +65,9 @@ bool press(const char* handler) { return platform::UiSystem::get().press(handler
 /// Starts a league match from the menu's start button as a player would, first closing whatever
 /// the last result left over it (the rank-up banner, the trophy view, the rating prompt, a prize).
 bool startFromMenu(const std::function<void(int)>& frames) {
-    // The level card closes itself after two seconds.
-    static const char* kClosers[] = {"MainMenuView.clickUpGrade", "CupView.clickClose", "SkipView.clickClose",
-                                     "TipsView.clickGetMoney", "TipsView.clickGetPlayer"};
+    // The level card closes itself after two seconds; the day's reward is left for later.
+    static const char* kClosers[] = {"MainMenuView.clickUpGrade", "CupView.clickClose",      "SkipView.clickClose",
+                                     "TipsView.clickGetMoney",    "TipsView.clickGetPlayer", "DailyReward.clickBack"};
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (press("MainMenuView.clickStartGame")) {
             frames(5);

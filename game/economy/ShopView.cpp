@@ -196,12 +196,12 @@ void ShopView::showBallInd(int page) {
 }
 
 void ShopView::update() {
-    // Left and right turn the open tab's list as a drag would; the back key leaves the shop.
-    // While the advert overlay is up both belong to it.
+    // Left and right (the player's own keys for them, and a gamepad's) turn the open tab's list as
+    // a drag would; the back key leaves the shop. While the advert overlay is up both belong to it.
     if (advertShown()) return;
     const platform::Input& input = platform::Input::get();
-    if (input.getKeyDown(platform::Key::Left)) turnPage(-1);
-    if (input.getKeyDown(platform::Key::Right)) turnPage(+1);
+    if (input.getActionDown(platform::Action::Left)) turnPage(-1);
+    if (input.getActionDown(platform::Action::Right)) turnPage(+1);
     if (BackKey::take()) clickClose();
 }
 

@@ -179,6 +179,25 @@ TEST_F(ShopTest, DragsAndKeysTurnOnePageAtATimeAndTheCourtShowsEachCharacter) {
     EXPECT_EQ(courtPlayer(), "player_new_0");
 }
 
+TEST_F(ShopTest, PagesTurnByThePlayersOwnKeys) {
+    auto read = platform::parseBindings("left = a\nright = d\n");
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    platform::Input::get().setBindings(read.bindings);
+    openShop();
+    auto key = [&](platform::Key k) {
+        platform::Input::get().keyDown(k);
+        platform::Input::get().keyUp(k);
+        frames(30);
+    };
+    key(platform::Key::D);
+    EXPECT_EQ(shop_->m_playerScroll->CurIndex, 1) << "d is the player's right";
+    key(platform::Key::Right);
+    EXPECT_EQ(shop_->m_playerScroll->CurIndex, 1) << "the arrow is no longer bound";
+    key(platform::Key::A);
+    EXPECT_EQ(shop_->m_playerScroll->CurIndex, 0);
+    platform::Input::get().setBindings(platform::Bindings::defaults());
+}
+
 TEST_F(ShopTest, LeavingGivesABrowsedCharacterNotOwnedBackToTheLastOneOwned) {
     user().m_coins = 200;
     openShop();

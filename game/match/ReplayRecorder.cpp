@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "game/match/MainGameView.h"
 #include "game/shell/GameManager.h"
@@ -27,6 +29,31 @@ struct PendingStart {
 PendingStart& pending() {
     static PendingStart p;
     return p;
+}
+
+/// The replays kept in `dir`, oldest first.
+std::vector<std::filesystem::path> keptReplays(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".txt" && entry.path().filename().string().rfind("replay-", 0) == 0)
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+/// The millisecond stamp a new replay is named by: the device time, or one past the newest kept
+/// replay when that is as late (two matches ending in one millisecond, a clock set back), so the
+/// names sort in the order played and the oldest is the one let go.
+long long nextStamp(const std::vector<std::filesystem::path>& kept, long long now) {
+    if (kept.empty()) return now;
+    const std::string newest = kept.back().filename().string().substr(7);  // after "replay-"
+    long long last = 0;
+    for (char c : newest.substr(0, newest.find('-'))) {
+        if (c < '0' || c > '9' || last > 99'999'999'999'999LL) return now;  // not one of ours
+        last = last * 10 + (c - '0');
+    }
+    return std::max(now, last + 1);
 }
 
 }  // namespace
@@ -176,8 +203,8 @@ void ReplayRecorder::write() {
     if (file_.empty()) {
         // Named by the device time and the seed: in the order played, never the same twice.
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        file_ = dir / platform::strCat("replay-", std::chrono::duration_cast<std::chrono::milliseconds>(now).count(),
-                                       "-", replay_.seed % 100000, ".txt");
+        const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+        file_ = dir / platform::strCat("replay-", nextStamp(keptReplays(dir), ms), "-", replay_.seed % 100000, ".txt");
     }
     const Replay kept = *finished();
     const fs::path tmp = file_.string() + ".tmp";
@@ -200,10 +227,6 @@ void ReplayRecorder::write() {
     platform::Log::info("replay: " + file_.string());
 
     // The last ten are kept.
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.path().extension() == ".txt" && entry.path().filename().string().rfind("replay-", 0) == 0)
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const std::vector<fs::path> files = keptReplays(dir);
     for (std::size_t i = 0; i + kKept < files.size(); ++i) fs::remove(files[i], ec);
 }

@@ -128,7 +128,7 @@ TEST(Replay, TheLastTenMatchesAreKeptInTheDataFolder) {
         MainGameView* view = MainGameView::get();
         ASSERT_NE(view, nullptr);
         std::vector<fs::path> written;
-        for (int match = 0; match < 12; ++match) {
+        auto play = [&] {
             view->startGameView();
             for (int i = 0; i < 150; ++i) engine->frame(1.0 / 60);
             platform::Input::get().pointerDown(0, {640, 360});  // the tap that starts the rally
@@ -142,12 +142,31 @@ TEST(Replay, TheLastTenMatchesAreKeptInTheDataFolder) {
             written.push_back(ReplayRecorder::get().lastFile());
             view->initGameView();
             engine->frame(1.0 / 60);
+        };
+        auto kept = [] {
+            std::vector<fs::path> files;
+            for (const auto& e : fs::directory_iterator(ReplayRecorder::folder())) files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            return files;
+        };
+        // Twelve matches a few milliseconds apart, some in the same millisecond.
+        for (int match = 0; match < 12; ++match) play();
+        EXPECT_EQ(kept(), std::vector<fs::path>(written.begin() + 2, written.end()));
+        for (const fs::path& p : kept()) EXPECT_EQ(readReplayFile(p).error, "") << p;
+
+        // The device's clock set back a day: the next match is still the newest kept, and the
+        // oldest goes.
+        std::vector<fs::path> later;
+        for (const fs::path& p : kept()) {
+            const std::string name = p.filename().string();  // replay-<ms>-<seed>.txt
+            const long long ms = std::stoll(name.substr(7, name.find('-', 7) - 7)) + 86'400'000;
+            later.push_back(p.parent_path() / ("replay-" + std::to_string(ms) + name.substr(name.find('-', 7))));
+            fs::rename(p, later.back());
         }
-        std::vector<fs::path> kept;
-        for (const auto& e : fs::directory_iterator(ReplayRecorder::folder())) kept.push_back(e.path());
-        std::sort(kept.begin(), kept.end());
-        EXPECT_EQ(kept, std::vector<fs::path>(written.begin() + 2, written.end()));
-        for (const fs::path& p : kept) EXPECT_EQ(readReplayFile(p).error, "") << p;
+        play();
+        std::vector<fs::path> expected(later.begin() + 1, later.end());
+        expected.push_back(written.back());
+        EXPECT_EQ(kept(), expected);
         EXPECT_EQ(fs::status(ReplayRecorder::folder()).permissions() & fs::perms::all, fs::perms::owner_all);
         game::shutdown();
     }

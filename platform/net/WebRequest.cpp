@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 #else
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 #endif
 
 #include "platform/core/Log.h"
@@ -120,23 +120,25 @@ bool splitAddress(const std::string& text, std::string& scheme, std::string& hos
     host = cut == std::string::npos ? std::string() : both.substr(cut + 1);
     return true;
 #else
-    CURLU* u = curl_url();
+    const detail::CurlApi* api = detail::curl();
+    if (!api) return refuse(detail::curlError());
+    CURLU* u = api->url();
     if (!u) return refuse("out of memory");
     char* s = nullptr;
     char* h = nullptr;
     bool ok = true;
-    if (curl_url_set(u, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
+    if (api->url_set(u, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
         ok = refuse("not a web address");
-    } else if (curl_url_get(u, CURLUPART_SCHEME, &s, 0) != CURLUE_OK ||
-               curl_url_get(u, CURLUPART_HOST, &h, 0) != CURLUE_OK || !h || !*h) {
+    } else if (api->url_get(u, CURLUPART_SCHEME, &s, 0) != CURLUE_OK ||
+               api->url_get(u, CURLUPART_HOST, &h, 0) != CURLUE_OK || !h || !*h) {
         ok = refuse("the address has no host");
     } else {
         scheme = s;
         host = h;
     }
-    curl_free(s);
-    curl_free(h);
-    curl_url_cleanup(u);
+    api->free(s);
+    api->free(h);
+    api->url_cleanup(u);
     return ok;
 #endif
 }

@@ -20,6 +20,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/WebClient.h"
 
 using namespace platform;
@@ -268,4 +269,26 @@ TEST_F(WebClientTest, TheGamesOwnBackendRegistersADevice) {
     EXPECT_EQ(reply["version"], "1.2.3");
     EXPECT_EQ(reply["data"]["user"]["mobile_id"], "d 1");
     EXPECT_EQ(backend.stop(), 0);
+}
+
+TEST(CurlLibraryTest, ALibraryThatCannotServeSaysWhyAndStaysUnloaded) {
+    struct Case {
+        const char* soname;
+        const char* whyHas;
+    };
+    const Case cases[] = {
+        {"libspike-no-such-curl.so.4", "libspike-no-such-curl.so.4 could not be loaded"},
+        {"libm.so.6", "libm.so.6 cannot be used: it has no curl_global_init"},
+    };
+    for (const Case& c : cases) {
+        platform::net::detail::CurlApi api;
+        std::string why;
+        EXPECT_FALSE(platform::net::detail::loadCurl(c.soname, api, why)) << c.soname;
+        EXPECT_NE(why.find(c.whyHas), std::string::npos) << why;
+        EXPECT_EQ(api.easy_init, nullptr) << c.soname;
+    }
+    platform::net::detail::CurlApi api;
+    std::string why;
+    EXPECT_TRUE(platform::net::detail::loadCurl(platform::net::detail::kCurlLibrary, api, why)) << why;
+    EXPECT_NE(api.multi_poll, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
@@ -123,6 +124,23 @@ bool initVideo(std::string& error) {
     return true;
 }
 
+/// For the benchmarks that time a start: with SPIKE_RALLY_FIRST_FRAME_FD naming an open file
+/// descriptor, one byte goes to it once the first frame is on screen, and it is closed.
+void tellFirstFrameShown() {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    const char* text = std::getenv("SPIKE_RALLY_FIRST_FRAME_FD");
+    if (!text || !*text) return;
+    int fd = -1;
+    const std::string_view s(text);
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), fd);
+    if (ec != std::errc() || end != s.data() + s.size() || fd < 0) return;
+    const char byte = 'k';
+    [[maybe_unused]] const auto n = ::write(fd, &byte, 1);
+    ::close(fd);
+}
+
 bool isVirtualDriver(const char* driver) {
     const std::string_view d = driver ? driver : "";
     return d.empty() || d == "offscreen" || d == "dummy" || d == "evdev";
@@ -195,7 +213,9 @@ bool Window::displayAvailable() {
     std::string error;
     if (!initVideo(error)) return false;
     const bool ok = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
-    if (!wasInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A display that answers is about to get the game's window: video stays up for it rather than
+    // being set up a second time (the X connection, its input method and keyboard tables).
+    if (!wasInit && !ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
 
@@ -427,6 +447,7 @@ void Window::present() {
     return;  // the browser shows the canvas when the animation frame ends
 #endif
     SDL_GL_SwapWindow(impl_->window);
+    tellFirstFrameShown();
     const Engine* engine = Engine::tryCurrent();
     pacer_.afterSwap(engine ? engine->targetFrameRate() : 60);
 }

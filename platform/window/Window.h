@@ -82,7 +82,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     /// True when a real display can be reached (not SDL's offscreen or dummy drivers); always in
-    /// the browser.
+    /// the browser. When it is, SDL's video stays set up for the window that follows.
     static bool displayAvailable();
     /// False in the browser: frames come from the page, and a loop that never yields to it would
     /// hang the tab, so there is no headless run to fall back on.

@@ -127,6 +127,16 @@ bool queryAccepts(const PhysicsBody* b, int layerMask, QueryTriggers triggers) {
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;
 
+/// Bullet's contact pools sized for a court of a few dozen bodies rather than its default 4096 of
+/// each, which it writes through on creation (about 4 MB resident in every process). A court
+/// that needs more takes them from the heap, as Bullet does once a pool runs out.
+btDefaultCollisionConstructionInfo poolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 /// The dispatcher, knowing its world: trigger pairs are only tested for overlap (no contact
 /// points, no penetration depth), everything else goes Bullet's way.
 struct Dispatcher : btCollisionDispatcher {
@@ -152,7 +162,7 @@ struct PhysicsWorldImpl {
 
     Engine& engine;
     Vec3 gravity{0, -9.81f, 0};
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{poolSizes()};
     Dispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

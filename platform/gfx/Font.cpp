@@ -6,6 +6,13 @@
 #include <iterator>
 #include <mutex>
 
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "platform/core/Log.h"
 
 // Private copy of the rasteriser: other libraries may carry their own.
@@ -86,7 +93,28 @@ std::string encodeUtf8(std::u32string_view text) {
 // Font
 
 struct Font::Impl {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;  // the font file, when it was handed over in memory
+#ifndef __EMSCRIPTEN__
+    // Or the file mapped read-only: only the pages its glyphs are read from become resident, not
+    // the whole file (the Chinese font is 5 MB, of which a few names use a few pages).
+    void* mapped = nullptr;
+    std::size_t mappedBytes = 0;
+    ~Impl() {
+        if (mapped) ::munmap(mapped, mappedBytes);
+    }
+#endif
+    const std::uint8_t* data() const {
+#ifndef __EMSCRIPTEN__
+        if (mapped) return static_cast<const std::uint8_t*>(mapped);
+#endif
+        return bytes.data();
+    }
+    bool empty() const {
+#ifndef __EMSCRIPTEN__
+        if (mapped) return false;
+#endif
+        return bytes.empty();
+    }
     stbtt_fontinfo info{};
     float unitScale = 0;  // font units to pixels at em size 1
     int replacementGlyph = 0;
@@ -95,13 +123,18 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, std::string name) {
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = std::move(bytes);
+    return fromImpl(std::move(impl), std::move(name));
+}
+
+std::shared_ptr<Font> Font::fromImpl(std::unique_ptr<Impl> impl, std::string name) {
     std::shared_ptr<Font> font(new Font());
     font->name_ = std::move(name);
-    font->impl_ = std::make_unique<Impl>();
+    font->impl_ = std::move(impl);
     Impl& im = *font->impl_;
-    im.bytes = std::move(bytes);
-    const int offset = im.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.bytes.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&im.info, im.bytes.data(), offset)) {
+    const int offset = im.empty() ? -1 : stbtt_GetFontOffsetForIndex(im.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&im.info, im.data(), offset)) {
         Log::once(LogLevel::Error, "font:" + font->name_,
                   "Font " + font->name_ + " could not be read; texts will measure but not draw");
         font->impl_.reset();
@@ -119,6 +152,23 @@ std::shared_ptr<Font> Font::fromBytes(std::vector<std::uint8_t> bytes, std::stri
 }
 
 std::shared_ptr<Font> Font::fromFile(const std::filesystem::path& path) {
+#ifndef __EMSCRIPTEN__
+    // Fonts are system files, replaced by the package manager with a new file rather than written
+    // over, so the mapping keeps reading the font it opened.
+    if (const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        void* map = MAP_FAILED;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+            map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (map != MAP_FAILED) {
+            auto impl = std::make_unique<Impl>();
+            impl->mapped = map;
+            impl->mappedBytes = static_cast<std::size_t>(st.st_size);
+            return fromImpl(std::move(impl), path.filename().string());
+        }
+    }
+#endif
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

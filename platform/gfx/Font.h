@@ -40,7 +40,8 @@ struct GlyphQuad {
 
 class Font {
 public:
-    /// Reads a .ttf file; check valid() (a bad file is logged once and measures with fixed advances).
+    /// Opens a .ttf file (mapped, so only the parts read take memory); check valid() (a bad file is
+    /// logged once and measures with fixed advances).
     static std::shared_ptr<Font> fromFile(const std::filesystem::path& path);
     /// From font file bytes already in memory.
     static std::shared_ptr<Font> fromBytes(std::vector<std::uint8_t> bytes, std::string name);
@@ -96,6 +97,8 @@ private:
     bool place(int w, int h, int& outX, int& outY);
 
     struct Impl;
+    /// The font over file bytes already in `impl` (in memory or mapped).
+    static std::shared_ptr<Font> fromImpl(std::unique_ptr<Impl> impl, std::string name);
     std::unique_ptr<Impl> impl_;
     bool valid_ = false;
     std::string name_;

@@ -1,6 +1,9 @@
 #include "UiFixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -55,6 +58,18 @@ TEST(FontMetrics, DefaultFontMeasuresAndAMissingFileStillLaysOut) {
     EXPECT_EQ(missing->glyph('a', 10).page, nullptr);
     auto garbage = Font::fromBytes({1, 2, 3, 4, 5}, "garbage");
     EXPECT_FALSE(garbage->valid());
+
+    // Files that are there but hold no font: read (or mapped) and refused the same way.
+    const auto dir = std::filesystem::temp_directory_path() / ("font-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "empty.ttf");
+    std::ofstream(dir / "text.ttf") << "not a font at all";
+    for (const char* name : {"empty.ttf", "text.ttf"}) {
+        auto bad = Font::fromFile(dir / name);
+        EXPECT_FALSE(bad->valid()) << name;
+        EXPECT_FLOAT_EQ(bad->measure(U"ab", 10), 10) << name;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 struct TextTest : UiTest {

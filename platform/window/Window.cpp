@@ -198,6 +198,7 @@ struct Window::Impl {
     Gamepads gamepads;
     Engine* engine = nullptr;  // whose render world presents through us
     GlContextState glState;
+    bool shown = false;  // the first frame is on screen
 };
 
 Window::Window() : impl_(std::make_unique<Impl>()) {}
@@ -291,7 +292,6 @@ bool Window::open(const WindowOptions& options) {
     std::string glError;
     if (!impl_->renderer->gl.init(glError)) return fail("renderer: " + glError);
     impl_->input.setWindowSize(size());
-    impl_->gamepads.start();
     if (Engine* engine = Engine::tryCurrent()) {
         engine->service<RenderWorld>().setPresenter(impl_->renderer.get());
         impl_->gamepads.attach(engine->service<Input>());
@@ -316,6 +316,7 @@ void Window::close() {
     }
     impl_->renderer.reset();
     impl_->gamepads.stop();
+    impl_->shown = false;
     if (impl_->context) SDL_GL_DeleteContext(impl_->context);
     impl_->context = nullptr;
     if (impl_->window) {
@@ -443,13 +444,20 @@ WindowGeometry Window::geometry() const {
 
 void Window::present() {
     if (!isOpen()) return;
-#ifdef __EMSCRIPTEN__
-    return;  // the browser shows the canvas when the animation frame ends
+#ifndef __EMSCRIPTEN__
+    SDL_GL_SwapWindow(impl_->window);  // the browser shows the canvas when the animation frame ends
 #endif
-    SDL_GL_SwapWindow(impl_->window);
-    tellFirstFrameShown();
+    if (!impl_->shown) {
+        impl_->shown = true;
+        tellFirstFrameShown();
+        // The pads after the first frame: looking for them costs the first frame milliseconds, and
+        // pads already plugged in arrive as added events at the next pumpEvents either way.
+        impl_->gamepads.start();
+    }
+#ifndef __EMSCRIPTEN__
     const Engine* engine = Engine::tryCurrent();
     pacer_.afterSwap(engine ? engine->targetFrameRate() : 60);
+#endif
 }
 
 namespace {

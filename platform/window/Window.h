@@ -122,7 +122,7 @@ public:
     void toggleFullscreen() { setFullscreen(!fullscreen()); }
     /// Where the window is and how big, as last seen windowed, and the fullscreen state.
     WindowGeometry geometry() const;
-    /// The gamepads plugged in (started when the window opens).
+    /// The gamepads plugged in (looked for once the first frame is shown).
     Gamepads& gamepads();
     /// Vsync was granted and frames are really held by it.
     bool vsyncActive() const { return pacer_.vsync(); }

@@ -15,9 +15,10 @@ namespace platform::sdl {
 /// The shared object the forwarders load.
 inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
-/// Whether libSDL2 has been loaded in this process (by a forwarder's first call).
+/// Whether libSDL2 is loaded in this process, with every function the forwarders need (asking
+/// loads it).
 bool loaded();
-/// Why libSDL2 could not be loaded; empty when it was, or before anything asked for it.
+/// Why libSDL2 could not be loaded or used; empty when it was (asking loads it).
 const std::string& loadError();
 
 }  // namespace platform::sdl

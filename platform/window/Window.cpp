@@ -212,7 +212,10 @@ bool Window::displayAvailable() {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
     const bool wasInit = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     std::string error;
-    if (!initVideo(error)) return false;
+    if (!initVideo(error)) {
+        Log::info("window: no video here (" + error + ")");
+        return false;
+    }
     const bool ok = !isVirtualDriver(SDL_GetCurrentVideoDriver()) && SDL_GetNumVideoDisplays() > 0;
     // A display that answers is about to get the game's window: video stays up for it rather than
     // being set up a second time (the X connection, its input method and keyboard tables).

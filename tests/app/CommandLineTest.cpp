@@ -321,3 +321,37 @@ TEST(Executable, ASecondCopyOnTheSameDataFolderSaysSoAndExitsUntilTheFirstHasGon
 }
 
 }  // namespace
+
+// The game is started with files in the places of libcurl and SDL2 that are no libraries: it
+// plays, a web request fails with the reason, and a display that is there gets no window but a
+// headless run with the reason in the log.
+TEST(Executable, WithoutLibcurlOrSdl2ItStillPlaysAndSaysWhy) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("spike-exe-nolibs-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "lib");
+    for (const char* name : {"libcurl.so.4", "libSDL2-2.0.so.0"}) std::ofstream(dir / "lib" / name) << "not a library\n";
+    std::ofstream(dir / "net.txt") << "net get https://example.invalid/\nuntil net_idle 2\n"
+                                      "expect net.last.status == 0\n"
+                                      "expect net.last.error has \"libcurl.so.4 could not be loaded\"\nquit\n";
+    auto run = [&](const std::string& args, std::string& output) {
+        const std::string cmd = "LD_LIBRARY_PATH=" + (dir / "lib").string() + " DISPLAY=:0 " SPIKE_BINARY_DIR
+                                "/app/spike-rally " + args + " 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return -1;
+        std::array<char, 512> buf{};
+        output.clear();
+        while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) output.append(buf.data(), n);
+        const int st = ::pclose(p);
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    };
+    std::string output;
+    EXPECT_EQ(run("--headless --data-dir " + (dir / "a").string() + " --script " + (dir / "net.txt").string(), output), 0)
+        << output;
+    EXPECT_NE(output.find("2 passed, 0 failed"), std::string::npos) << output;
+    EXPECT_NE(output.find("Web requests: libcurl.so.4 could not be loaded"), std::string::npos) << output;
+
+    EXPECT_EQ(run("--frames 5 --data-dir " + (dir / "b").string(), output), 0) << output;
+    EXPECT_NE(output.find("window: no video here (libSDL2-2.0.so.0 could not be loaded"), std::string::npos) << output;
+    EXPECT_NE(output.find("running headless"), std::string::npos) << output;
+    fs::remove_all(dir);
+}

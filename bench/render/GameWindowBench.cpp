@@ -165,8 +165,8 @@ void BM_GameExecToFirstWindowFrame(benchmark::State& state) {
         int fds[2];
         if (::pipe(fds) != 0) return false;
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        std::vector<std::string> env =
-            gameEnvironment(*display.name(), {"SPIKE_RALLY_FIRST_FRAME_FD=" + std::to_string(fds[1])});
+        std::vector<std::string> env = gameEnvironment(*display.name(),
+                                                       {"SPIKE_RALLY_FIRST_FRAME_FD=" + std::to_string(fds[1])});
         std::vector<std::string> args{SPIKE_GAME_EXE, "--data-dir", data, "--seed", "1"};
         auto argv = pointers(args);
         auto envp = pointers(env);

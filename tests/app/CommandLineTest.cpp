@@ -329,13 +329,14 @@ TEST(Executable, WithoutLibcurlOrSdl2ItStillPlaysAndSaysWhy) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("spike-exe-nolibs-" + std::to_string(::getpid()));
     fs::create_directories(dir / "lib");
-    for (const char* name : {"libcurl.so.4", "libSDL2-2.0.so.0"}) std::ofstream(dir / "lib" / name) << "not a library\n";
+    for (const char* name : {"libcurl.so.4", "libSDL2-2.0.so.0"})
+        std::ofstream(dir / "lib" / name) << "not a library\n";
     std::ofstream(dir / "net.txt") << "net get https://example.invalid/\nuntil net_idle 2\n"
                                       "expect net.last.status == 0\n"
                                       "expect net.last.error has \"libcurl.so.4 could not be loaded\"\nquit\n";
     auto run = [&](const std::string& args, std::string& output) {
-        const std::string cmd = "LD_LIBRARY_PATH=" + (dir / "lib").string() + " DISPLAY=:0 " SPIKE_BINARY_DIR
-                                "/app/spike-rally " + args + " 2>&1";
+        const std::string cmd = "LD_LIBRARY_PATH=" + (dir / "lib").string() +
+                                " DISPLAY=:0 " SPIKE_BINARY_DIR "/app/spike-rally " + args + " 2>&1";
         FILE* p = ::popen(cmd.c_str(), "r");
         if (!p) return -1;
         std::array<char, 512> buf{};
@@ -345,7 +346,8 @@ TEST(Executable, WithoutLibcurlOrSdl2ItStillPlaysAndSaysWhy) {
         return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     };
     std::string output;
-    EXPECT_EQ(run("--headless --data-dir " + (dir / "a").string() + " --script " + (dir / "net.txt").string(), output), 0)
+    EXPECT_EQ(run("--headless --data-dir " + (dir / "a").string() + " --script " + (dir / "net.txt").string(), output),
+              0)
         << output;
     EXPECT_NE(output.find("2 passed, 0 failed"), std::string::npos) << output;
     EXPECT_NE(output.find("Web requests: libcurl.so.4 could not be loaded"), std::string::npos) << output;

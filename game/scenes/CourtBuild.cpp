@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace game::scenes {
 
@@ -217,13 +218,16 @@ Audience buildAudience(platform::Transform& parent) {
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? -1.0f : 1.0f;
         auto* crowd = pivot(*root, side == 0 ? "CrowdLeft" : "CrowdRight", {});
+        // The fans of a half move together and are a few pixels tall: one draw for all of them.
+        auto* fans = crowd->addComponent<platform::MeshBatch>();
         for (int row = 0; row < 2; ++row)
             for (int i = 0; i < 9; ++i) {
                 const int k = row * 9 + i + side * 4;
                 const Vec3 at{sign * (2.5f + i * 2.2f + row * 1.1f), 1.2f + row * 0.9f, 6.2f + row * 1.6f};
-                auto* fan = pivot(*crowd, "Fan", at);
-                mesh(*fan, "Body", MeshKind::Capsule, {0.7f, 0.45f, 0.5f}, paletteColor(shirts[k % 9]), {0, 0.45f, 0});
-                mesh(*fan, "Head", MeshKind::Sphere, {0.45f, 0.45f, 0.45f}, paletteColor(skins[k % 5]), {0, 1.15f, 0});
+                fans->add({MeshKind::Capsule, {0.7f, 0.45f, 0.5f}, paletteColor(shirts[k % 9]),
+                           platform::Mat4::trs(at + Vec3{0, 0.45f, 0}, platform::Quat::identity(), {1, 1, 1})});
+                fans->add({MeshKind::Sphere, {0.45f, 0.45f, 0.45f}, paletteColor(skins[k % 5]),
+                           platform::Mat4::trs(at + Vec3{0, 1.15f, 0}, platform::Quat::identity(), {1, 1, 1})});
             }
         mesh(*crowd, "Flag", MeshKind::Box, {1.6f, 1.0f, 0.05f}, paletteColor(side == 0 ? "coral" : "sky"),
              {sign * 6, 4.2f, 7.0f});

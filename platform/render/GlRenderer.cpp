@@ -32,6 +32,9 @@ constexpr const char* kLitVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef VERTEX_COLOR
+layout(location = 3) in vec4 aColor;
+#endif
 uniform mat4 uMvp;
 uniform mat3 uNormalMat;
 uniform vec4 uColor;
@@ -42,7 +45,12 @@ out vec4 vColor;
 out vec2 vUv;
 void main() {
     float diffuse = max(dot(normalize(uNormalMat * aNormal), uToLight), 0.0);
-    vColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
+#ifdef VERTEX_COLOR
+    vec4 base = aColor;
+#else
+    vec4 base = uColor;
+#endif
+    vColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
     vUv = aUv;
     gl_Position = uMvp * vec4(aPos, 1.0);
 }
@@ -90,6 +98,14 @@ void main() {
 
 struct FlatVertex {
     float x, y, z, u, v, r, g, b, a;
+};
+
+// A batch's vertex: the part's placement and colour baked in.
+struct BatchVertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+    Color color;
 };
 
 GLuint compile(GLenum type, const char* version, const char* defines, const char* body, std::string& error) {
@@ -164,6 +180,23 @@ struct GlRenderer::State {
     struct Mesh {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei count = 0;
+        GLenum indexType = GL_UNSIGNED_SHORT;
+        void release() {
+            if (vao) glDeleteVertexArrays(1, &vao);
+            if (vbo) glDeleteBuffers(1, &vbo);
+            if (ibo) glDeleteBuffers(1, &ibo);
+            *this = {};
+        }
+    };
+    struct Batch {  // a MeshBatch's merged geometry: every part at every detail
+        const MeshBatch* owner = nullptr;
+        std::uint32_t version = 0;
+        Mesh mesh;
+        // Where each part's triangles start in the index buffer and how many, by detail and part;
+        // within a detail the parts lie by kind, so parts of one kind and detail draw in one run.
+        std::vector<std::uint32_t> order;  // the parts in that layout
+        std::vector<GLsizei> first[kMeshDetails], count[kMeshDetails];
+        int unusedFrames = 0;
     };
     struct Tex {
         std::weak_ptr<Texture> source;
@@ -183,10 +216,12 @@ struct GlRenderer::State {
         GLint mvp = -1, normal = -1, color = -1, toLight = -1, lightColor = -1, ambient = -1, tex = -1;
     };
     Lit plain, textured;  // untextured meshes skip the texture fetch
+    Lit batched;          // colour per vertex, for batches
     GLuint flat = 0;
     GLint flatMvp = -1, flatTex = -1;
-    Mesh meshes[5];
-    Mesh coarse[5];  // the round meshes for things a few pixels across
+    Mesh meshes[5][kMeshDetails];    // by kind, then detail (the round ones cut coarser when small)
+    MeshData unit[5][kMeshDetails];  // the same on the CPU, for building batches
+    std::unordered_map<std::uint64_t, Batch> batches;  // by the batch's instance id
     GLuint streamVao = 0, streamVbo = 0;
     GLuint white = 0, dot = 0;
     std::unordered_map<std::uint64_t, Tex> textures;
@@ -231,9 +266,85 @@ struct GlRenderer::State {
         return slot.name;
     }
 
+    /// The batch's geometry, built again when its parts changed.
+    const Batch& batchFor(const MeshBatch& mb) {
+        Batch& b = batches[mb.instanceId()];
+        b.unusedFrames = 0;
+        if (b.owner == &mb && b.version == mb.version() && b.mesh.vao) return b;
+        b.owner = &mb;
+        b.version = mb.version();
+        const auto& parts = mb.parts();
+        b.order.resize(parts.size());
+        for (std::uint32_t i = 0; i < parts.size(); ++i) b.order[i] = i;
+        std::stable_sort(b.order.begin(), b.order.end(),
+                         [&](std::uint32_t x, std::uint32_t y) { return parts[x].mesh < parts[y].mesh; });
+        std::vector<BatchVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        for (int d = 0; d < kMeshDetails; ++d) {
+            b.first[d].assign(parts.size(), 0);
+            b.count[d].assign(parts.size(), 0);
+            for (const std::uint32_t p : b.order) {
+                const MeshBatch::Part& part = parts[p];
+                const auto kind = static_cast<std::size_t>(part.mesh);
+                if (kind >= std::size(unit)) continue;
+                const MeshData& m = unit[kind][d];
+                const Mat4 place = part.local * scaleMatrix(part.size);
+                float nm[9];
+                normalMatrix(place, nm);
+                const auto base = static_cast<std::uint32_t>(vertices.size());
+                for (const MeshVertex& v : m.vertices) {
+                    const Vec3 n{nm[0] * v.normal.x + nm[3] * v.normal.y + nm[6] * v.normal.z,
+                                 nm[1] * v.normal.x + nm[4] * v.normal.y + nm[7] * v.normal.z,
+                                 nm[2] * v.normal.x + nm[5] * v.normal.y + nm[8] * v.normal.z};
+                    vertices.push_back({place.multiplyPoint(v.position), n, v.uv, part.color});
+                }
+                b.first[d][p] = static_cast<GLsizei>(indices.size());
+                b.count[d][p] = static_cast<GLsizei>(m.indices.size());
+                for (const std::uint16_t i : m.indices) indices.push_back(base + i);
+            }
+        }
+        Mesh& g = b.mesh;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glBindVertexArray(g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            const auto attrib = [](GLuint at, GLint n, std::size_t offset) {
+                glEnableVertexAttribArray(at);
+                glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offset));
+            };
+            attrib(0, 3, offsetof(BatchVertex, position));
+            attrib(1, 3, offsetof(BatchVertex, normal));
+            attrib(2, 2, offsetof(BatchVertex, uv));
+            attrib(3, 4, offsetof(BatchVertex, color));
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        g.count = static_cast<GLsizei>(indices.size());
+        g.indexType = GL_UNSIGNED_INT;
+        glBindVertexArray(0);
+        return b;
+    }
+
     void sweepTextures() {
         if (++framesSinceSweep < 120) return;
         framesSinceSweep = 0;
+        // Batches not drawn for a while are gone or hidden: their copies go (built again if shown).
+        for (auto it = batches.begin(); it != batches.end();) {
+            it->second.unusedFrames += 120;
+            if (it->second.unusedFrames > 240) {
+                it->second.mesh.release();
+                it = batches.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.source.expired()) {
                 glDeleteTextures(1, &it->second.name);
@@ -302,8 +413,11 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     const char* shaderVersion = std::strncmp(version, "OpenGL ES", 9) == 0 ? kEsVersion : kDesktopVersion;
-    for (State::Lit* lit : {&s.plain, &s.textured}) {
-        lit->program = link(shaderVersion, kLitVs, kLitFs, lit == &s.textured ? "#define TEXTURED 1\n" : "", error);
+    for (State::Lit* lit : {&s.plain, &s.textured, &s.batched}) {
+        const char* defines = lit == &s.textured ? "#define TEXTURED 1\n"
+                              : lit == &s.batched ? "#define VERTEX_COLOR 1\n"
+                                                  : "";
+        lit->program = link(shaderVersion, kLitVs, kLitFs, defines, error);
         if (!lit->program) return false;
         lit->mvp = glGetUniformLocation(lit->program, "uMvp");
         lit->normal = glGetUniformLocation(lit->program, "uNormalMat");
@@ -320,9 +434,10 @@ bool GlRenderer::init(std::string& error) {
     s.flatMvp = glGetUniformLocation(s.flat, "uMvp");
     s.flatTex = glGetUniformLocation(s.flat, "uTex");
 
-    for (int k = 0; k < 10; ++k) {
-        const MeshData data = makeMesh(static_cast<MeshKind>(k % 5), k >= 5);
-        State::Mesh& m = k < 5 ? s.meshes[k] : s.coarse[k - 5];
+    for (int k = 0; k < 5 * kMeshDetails; ++k) {
+        const MeshData& data = s.unit[k % 5][k / 5] =
+            makeMesh(static_cast<MeshKind>(k % 5), static_cast<MeshDetail>(k / 5));
+        State::Mesh& m = s.meshes[k % 5][k / 5];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -387,13 +502,13 @@ void GlRenderer::release() {
     State& s = *s_;
     if (s.plain.program) glDeleteProgram(s.plain.program);
     if (s.textured.program) glDeleteProgram(s.textured.program);
+    if (s.batched.program) glDeleteProgram(s.batched.program);
     if (s.flat) glDeleteProgram(s.flat);
-    for (State::Mesh& m : s.meshes) {
-        if (m.vao) glDeleteVertexArrays(1, &m.vao);
-        if (m.vbo) glDeleteBuffers(1, &m.vbo);
-        if (m.ibo) glDeleteBuffers(1, &m.ibo);
-        m = {};
-    }
+    for (auto& kind : s.meshes)
+        for (State::Mesh& m : kind) m.release();
+    for (auto& [id, b] : s.batches)
+        b.mesh.release();
+    s.batches.clear();
     if (s.streamVao) glDeleteVertexArrays(1, &s.streamVao);
     if (s.streamVbo) glDeleteBuffers(1, &s.streamVbo);
     for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.name);
@@ -453,31 +568,31 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         // inward; the mirror into GL's right-handed view space turns front faces counter-clockwise.
         glFrontFace(GL_CCW);
         glDisable(GL_BLEND);
-        for (const State::Lit* lit : {&s.plain, &s.textured}) {
+        for (const State::Lit* lit : {&s.plain, &s.textured, &s.batched}) {
             glUseProgram(lit->program);
             glUniform3f(lit->toLight, toLight.x, toLight.y, toLight.z);
             glUniform3f(lit->lightColor, lc.r * li, lc.g * li, lc.b * li);
             glUniform3f(lit->ambient, amb.r, amb.g, amb.b);
         }
-        GLuint current = s.textured.program;
+        GLuint current = 0;  // the program in use, once a draw has picked one
         glActiveTexture(GL_TEXTURE0);
 
         // How many pixels one unit at depth 1 covers on screen.
         const float pixelsPerUnit = 0.5f * static_cast<float>(box.height) /
                                     std::tan(0.5f * camera->fieldOfView * kPi / 180.0f);
-        // A round mesh whose outline would stray by under half a pixel in the coarse tessellation.
-        auto drawnSmall = [&](const MeshRenderer& mr, const Mat4& model) {
-            if (mr.mesh != MeshKind::Sphere && mr.mesh != MeshKind::Capsule && mr.mesh != MeshKind::Cylinder)
-                return false;
+        // The coarsest cut of a round mesh whose outline strays by under half a pixel.
+        auto detailFor = [&](MeshKind kind, const Mat4& model) {
+            if (!isRound(kind)) return MeshDetail::Full;
             const Vec3 centre = model.multiplyPoint({0, 0, 0});
             const float depth = dot(centre - eye, camForward);
-            if (depth <= camera->nearClip) return false;
-            // The unit meshes reach 0.5 from the centre across and 1 along y (capsule, cylinder).
-            const float along = mr.mesh == MeshKind::Sphere ? 0.5f : 1.0f;
+            if (depth <= camera->nearClip) return MeshDetail::Full;
+            // The cut shows in the round outline: 0.5 across the unit meshes, and along y the
+            // capsule's caps (0.5 of its height of 2); a cylinder is straight along y.
+            const float along = kind == MeshKind::Cylinder ? 0.0f : 0.5f;
             const float reach = std::max({model.multiplyVector({0.5f, 0, 0}).magnitude(),
                                           model.multiplyVector({0, along, 0}).magnitude(),
                                           model.multiplyVector({0, 0, 0.5f}).magnitude()});
-            return reach * pixelsPerUnit / depth < kCoarseMeshPixels;
+            return detailForPixels(reach * pixelsPerUnit / depth);
         };
         s.blended.clear();
         auto drawMesh = [&](const MeshRenderer& mr) {
@@ -496,23 +611,64 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             if (mr.texture) glBindTexture(GL_TEXTURE_2D, s.textureFor(mr.texture));
             const auto kind = static_cast<std::size_t>(mr.mesh);
             if (kind >= std::size(s.meshes)) return;
-            const State::Mesh& m = drawnSmall(mr, model) ? s.coarse[kind] : s.meshes[kind];
+            const State::Mesh& m = s.meshes[kind][static_cast<std::size_t>(detailFor(mr.mesh, model))];
             glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(GL_TRIANGLES, m.count, m.indexType, nullptr);
+        };
+        // A batch in one draw, cut as finely as its largest round part on screen needs.
+        auto drawBatch = [&](const MeshBatch& mb) {
+            if (mb.parts().empty()) return;
+            const Mat4 model = mb.drawMatrix(alpha);
+            const Mat4 mvp = vp * model;
+            float nm[9];
+            normalMatrix(model, nm);
+            if (current != s.batched.program) {
+                glUseProgram(s.batched.program);
+                current = s.batched.program;
+            }
+            glUniformMatrix4fv(s.batched.mvp, 1, GL_FALSE, mvp.m);
+            glUniformMatrix3fv(s.batched.normal, 1, GL_FALSE, nm);
+            const State::Batch& b = s.batchFor(mb);
+            glBindVertexArray(b.mesh.vao);
+            // Each part at its own detail; runs of parts that lie next to each other draw at once.
+            GLsizei runFirst = 0, runCount = 0;
+            for (const std::uint32_t p : b.order) {
+                const MeshBatch::Part& part = mb.parts()[p];
+                const auto d = static_cast<std::size_t>(detailFor(part.mesh, model * part.local * scaleMatrix(part.size)));
+                const GLsizei first = b.first[d][p], count = b.count[d][p];
+                if (runCount > 0 && first == runFirst + runCount) {
+                    runCount += count;
+                    continue;
+                }
+                if (runCount > 0)
+                    glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
+                                   reinterpret_cast<void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)));
+                runFirst = first;
+                runCount = count;
+            }
+            if (runCount > 0)
+                glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
+                               reinterpret_cast<void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)));
         };
         s.opaque.clear();
         for (const Renderable* r : world.renderables()) {
             if (!r->visible || !r->isActiveAndEnabled()) continue;
             const auto* mr = dynamic_cast<const MeshRenderer*>(r);
-            const float depth = dot(r->transform().position() - eye, camForward);
-            if (mr && mr->color.a >= 0.999f && !s.translucent(mr->texture)) s.opaque.push_back({depth, r});
+            const auto* mb = mr ? nullptr : dynamic_cast<const MeshBatch*>(r);
+            const Vec3 at = mb ? r->transform().localToWorldMatrix().multiplyPoint(mb->centre()) : r->transform().position();
+            const float depth = dot(at - eye, camForward);
+            if ((mr && mr->color.a >= 0.999f && !s.translucent(mr->texture)) || (mb && mb->opaque()))
+                s.opaque.push_back({depth, r});
             else s.blended.push_back({depth, r});
         }
         // Opaque meshes near to far: the depth test then skips shading what is hidden behind
         // them, which is most of the cost on a software rasteriser.
         std::sort(s.opaque.begin(), s.opaque.end(),
                   [](const State::Pending& a, const State::Pending& b) { return a.depth < b.depth; });
-        for (const State::Pending& p : s.opaque) drawMesh(*static_cast<const MeshRenderer*>(p.what));
+        for (const State::Pending& p : s.opaque) {
+            if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) drawMesh(*mr);
+            else drawBatch(*static_cast<const MeshBatch*>(p.what));
+        }
 
         // See-through meshes and sprites, far to near, over the opaque scene.
         std::stable_sort(s.blended.begin(), s.blended.end(), [](const State::Pending& a, const State::Pending& b) {
@@ -526,6 +682,11 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                 current = 0;  // the sprite path switched programs
                 glDepthMask(GL_FALSE);
                 drawMesh(*mr);
+                glDepthMask(GL_TRUE);
+            } else if (const auto* mb = dynamic_cast<const MeshBatch*>(p.what)) {
+                current = 0;
+                glDepthMask(GL_FALSE);
+                drawBatch(*mb);
                 glDepthMask(GL_TRUE);
             } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(p.what)) {
                 if (!sr->sprite || !sr->sprite->texture || sr->sprite->texture->width() <= 0 ||

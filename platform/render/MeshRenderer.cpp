@@ -46,3 +46,22 @@ Mat4 Renderable::drawMatrix(float alpha) const {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void MeshBatch::add(const Part& part) {
+    parts_.push_back(part);
+    ++version_;
+    opaque_ = opaque_ && part.color.a >= 0.999f;
+    sum_ += part.local.multiplyPoint({0, 0, 0});
+    centre_ = sum_ / static_cast<float>(parts_.size());
+}
+
+void MeshBatch::clear() {
+    parts_.clear();
+    ++version_;
+    opaque_ = true;
+    sum_ = centre_ = {};
+}
+
+}  // namespace platform

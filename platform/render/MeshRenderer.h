@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -56,6 +57,35 @@ public:
     /// Optional; multiplied with the colour. Mapped once over each face (box, plane), around
     /// (sphere, capsule, cylinder).
     std::shared_ptr<Texture> texture;
+};
+
+/// Primitive meshes that keep still relative to one another (the fans in a stand), drawn in one go
+/// instead of one draw each. Each part is a unit mesh (as for MeshRenderer) scaled by its `size`,
+/// placed by `local` in this object's space and coloured; the whole moves with the object. Round
+/// parts are cut as finely as the largest of them needs on screen.
+class MeshBatch : public Renderable {
+public:
+    struct Part {
+        MeshKind mesh = MeshKind::Box;
+        Vec3 size{1, 1, 1};
+        Color color = Color::white();
+        Mat4 local;
+    };
+    void add(const Part& part);
+    void clear();
+    const std::vector<Part>& parts() const { return parts_; }
+    /// Changes with every add or clear, so a renderer knows to build its copy again.
+    std::uint32_t version() const { return version_; }
+    /// Every part fully opaque (an empty batch too).
+    bool opaque() const { return opaque_; }
+    /// The middle of the parts' centres, in this object's space (for sorting draws by depth).
+    Vec3 centre() const { return centre_; }
+
+private:
+    std::vector<Part> parts_;
+    std::uint32_t version_ = 0;
+    bool opaque_ = true;
+    Vec3 sum_, centre_;
 };
 
 /// A sprite placed in the world: `sprite->pixelsPerUnit` pixels make one unit, the pivot sits

@@ -5,13 +5,14 @@
 namespace platform {
 namespace {
 
-// Round meshes come in two tessellations: the full one, and a coarse one for things a few
-// pixels across, where the outlines differ by less than a pixel.
+// Round meshes come in three tessellations: the full one, and coarser ones for things a few
+// pixels across, where the outlines differ by less than half a pixel.
 struct Detail {
     int slices, stacks;
 };
 constexpr Detail kFull{24, 16};
 constexpr Detail kCoarse{12, 8};
+constexpr Detail kTiny{8, 6};
 
 // Winding: for every triangle (a, b, c), cross(b - a, c - a) points into the mesh (clockwise
 // seen from outside by the right-hand rule, counter-clockwise by the left-handed world's). The
@@ -46,8 +47,10 @@ void revolve(MeshData& m, const std::vector<Ring>& rings, Detail detail) {
             const auto b = static_cast<std::uint16_t>(a + 1);
             const auto c = static_cast<std::uint16_t>(a + row + 1);
             const auto d = static_cast<std::uint16_t>(a + row);
-            // Rings go from the top down; seen from outside, (a, d, c, b) runs the game's way.
-            addQuad(m, a, d, c, b);
+            // Rings go from the top down; seen from outside, (a, d, c, b) runs the game's way. At a
+            // pole one of the two triangles has no area and is left out.
+            if (rings[i + 1].radius > 1e-6f) m.indices.insert(m.indices.end(), {a, d, c});
+            if (rings[i].radius > 1e-6f) m.indices.insert(m.indices.end(), {a, c, b});
         }
 }
 
@@ -141,8 +144,8 @@ MeshData plane() {
 
 }  // namespace
 
-MeshData makeMesh(MeshKind kind, bool coarse) {
-    const Detail d = coarse ? kCoarse : kFull;
+MeshData makeMesh(MeshKind kind, MeshDetail detail) {
+    const Detail d = detail == MeshDetail::Tiny ? kTiny : detail == MeshDetail::Coarse ? kCoarse : kFull;
     switch (kind) {
         case MeshKind::Sphere: return sphere(d);
         case MeshKind::Capsule: return capsule(d);

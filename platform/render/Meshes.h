@@ -19,12 +19,30 @@ struct MeshData {
     std::vector<std::uint16_t> indices;  ///< triangles, counter-clockwise seen from outside
 };
 
-/// `coarse`: the round meshes (sphere, capsule, cylinder) with half the slices and stacks, for
-/// things drawn so small that the outline differs by under a pixel; the others are the same.
-MeshData makeMesh(MeshKind kind, bool coarse = false);
+/// How finely the round meshes (sphere, capsule, cylinder) are cut; boxes and planes are the same
+/// at every detail. Coarse has half the slices and stacks of full, tiny a third of them, for
+/// things drawn so small that the outline differs by under half a pixel.
+enum class MeshDetail : std::uint8_t { Full, Coarse, Tiny };
+inline constexpr int kMeshDetails = 3;
 
-/// Below this radius on screen, in pixels, a round mesh is drawn coarse: the coarse outline
+MeshData makeMesh(MeshKind kind, MeshDetail detail = MeshDetail::Full);
+
+/// Below this radius on screen, in pixels, a round mesh is drawn coarse (12 slices): its outline
 /// then strays from the true one by under half a pixel.
 inline constexpr float kCoarseMeshPixels = 14;
+/// Below this radius, tiny (8 slices), for the same half pixel.
+inline constexpr float kTinyMeshPixels = 6;
+
+/// The detail a round mesh reaching `radiusPixels` from its centre on screen is drawn with.
+inline MeshDetail detailForPixels(float radiusPixels) {
+    return radiusPixels < kTinyMeshPixels    ? MeshDetail::Tiny
+           : radiusPixels < kCoarseMeshPixels ? MeshDetail::Coarse
+                                              : MeshDetail::Full;
+}
+
+/// Whether the detail matters for this kind (the round ones).
+inline bool isRound(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Capsule || kind == MeshKind::Cylinder;
+}
 
 }  // namespace platform

@@ -155,6 +155,64 @@ TEST_F(OffscreenTest, SameShadersDrawTheSamePictureOnOpenGlEs3) {
     EXPECT_TRUE(near(at(b, camera->worldToCanvas({1, 0, 3.5f})), {0, 1, 0, 1}));
 }
 
+// A batch draws its parts where separate meshes with the same placement, size and colour would
+// be, as near and as large as a camera shows them (round parts at every cut), moving with its
+// object; a see-through part goes over what is behind it.
+TEST_F(OffscreenTest, BatchDrawsTheSamePictureAsItsPartsDrawnOneByOne) {
+    struct Case {
+        float distance;  // the round parts are cut coarser the further they are
+        Vec3 objectAt;
+        float alpha;
+    };
+    const Case cases[] = {{4, {0, 0, 0}, 1}, {30, {0, 0, 0}, 1}, {90, {0, 0, 0}, 1}, {12, {1, -0.5f, 2}, 1},
+                          {12, {0, 0, 0}, 0.5f}};
+    std::string error;
+    auto renderer = makeOffscreenRenderer(320, 180, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    for (const Case& c : cases) {
+        const float k = c.distance / 4;
+        struct Placed {
+            MeshKind mesh;
+            Vec3 size, at;
+            Quat turn;
+            Color color;
+        };
+        const Placed parts[] = {
+            {MeshKind::Capsule, Vec3{0.7f, 0.45f, 0.5f} * k, Vec3{-0.6f, 0, 0} * k, Quat::identity(), {1, 0.5f, 0, 1}},
+            {MeshKind::Sphere, Vec3{0.45f, 0.45f, 0.45f} * k, Vec3{0.6f, 0.3f, 0} * k, Quat::identity(),
+             {0, 0.8f, 0.2f, c.alpha}},
+            {MeshKind::Box, Vec3{0.5f, 0.3f, 0.4f} * k, Vec3{0, -0.7f, 0} * k, Quat::euler(0, 30, 10), {0.9f, 0.9f, 0.9f, 1}},
+        };
+        GameObject* root = object("parts", c.objectAt + Vec3{0, 0, c.distance});
+        for (const Placed& p : parts) {
+            GameObject* o = engine.createObject("part", &root->transform());
+            o->transform().setLocalPosition(p.at);
+            o->transform().setLocalRotation(p.turn);
+            auto* r = o->addComponent<MeshRenderer>();
+            r->mesh = p.mesh;
+            r->size = p.size;
+            r->color = p.color;
+        }
+        const FrameImage one = renderer->capture(engine);
+        root->setActive(false);
+        GameObject* batched = object("batch", c.objectAt + Vec3{0, 0, c.distance});
+        auto* batch = batched->addComponent<MeshBatch>();
+        for (const Placed& p : parts) batch->add({p.mesh, p.size, p.color, Mat4::trs(p.at, p.turn, {1, 1, 1})});
+        const FrameImage all = renderer->capture(engine);
+        batched->setActive(false);
+        ASSERT_EQ(one.rgba.size(), all.rgba.size());
+        int differ = 0, coloured = 0;
+        for (std::size_t i = 0; i < one.rgba.size(); i += 4) {
+            int most = 0;
+            for (int ch = 0; ch < 3; ++ch) most = std::max(most, std::abs(one.rgba[i + ch] - all.rgba[i + ch]));
+            differ += most > 3;
+            coloured += !(one.rgba[i] == 0 && one.rgba[i + 1] == 0 && one.rgba[i + 2] == 255);
+        }
+        EXPECT_GT(coloured, 20) << "at " << c.distance;  // the parts are in the picture
+        EXPECT_LE(differ, 2) << "at " << c.distance << ", alpha " << c.alpha;
+    }
+}
+
 TEST_F(OffscreenTest, SquareTargetGetsBarsAboveAndBelowTheFrame) {
     mesh(MeshKind::Box, {0, 0, 3}, 1, {1, 0, 0, 1});
     std::string error;

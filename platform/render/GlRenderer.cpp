@@ -92,7 +92,11 @@ in vec4 vColor;
 uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     fragColor = texture(uTex, vUv) * vColor;
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -174,6 +178,50 @@ void normalMatrix(const Mat4& m, float out[9]) {
         for (int row = 0; row < 3; ++row) out[col * 3 + row] = cof[row][col] * k;
 }
 
+// A rectangle of window pixels, lower-left origin as GL's scissor has it, x1 and y1 past the end.
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelRect operator&(const PixelRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    bool overlaps(const PixelRect& o) const { return !(*this & o).empty(); }
+};
+
+constexpr PixelRect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
+
+// Where the corners of a local box land on screen, in window pixels; everywhere when a corner is at
+// or behind the eye (the box then may reach any pixel).
+PixelRect screenBounds(const Mat4& mvp, Vec3 lo, Vec3 hi, const Letterbox& box) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 p{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
+        const float w = mvp.at(3, 0) * p.x + mvp.at(3, 1) * p.y + mvp.at(3, 2) * p.z + mvp.at(3, 3);
+        if (w <= 1e-4f) return kEverywhere;
+        const float x = (mvp.at(0, 0) * p.x + mvp.at(0, 1) * p.y + mvp.at(0, 2) * p.z + mvp.at(0, 3)) / w;
+        const float y = (mvp.at(1, 0) * p.x + mvp.at(1, 1) * p.y + mvp.at(1, 2) * p.z + mvp.at(1, 3)) / w;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    // A pixel of slack each side for rounding.
+    const auto px = [&](float ndc, int origin, int size) { return origin + (ndc + 1) * 0.5f * static_cast<float>(size); };
+    return {static_cast<int>(std::floor(px(x0, box.x, box.width))) - 1,
+            static_cast<int>(std::floor(px(y0, box.y, box.height))) - 1,
+            static_cast<int>(std::ceil(px(x1, box.x, box.width))) + 1,
+            static_cast<int>(std::ceil(px(y1, box.y, box.height))) + 1};
+}
+
+// The unit meshes' extents (see MeshRenderer).
+void unitBounds(MeshKind kind, Vec3& lo, Vec3& hi) {
+    const float y = kind == MeshKind::Capsule || kind == MeshKind::Cylinder ? 1.0f
+                    : kind == MeshKind::Plane                               ? 0.0f
+                                                                            : 0.5f;
+    lo = {-0.5f, -y, -0.5f};
+    hi = {0.5f, y, 0.5f};
+}
+
 }  // namespace
 
 struct GlRenderer::State {
@@ -204,10 +252,14 @@ struct GlRenderer::State {
         std::uint32_t version = 0;
         bool linear = true;
         bool translucent = false;  // some pixel is not fully opaque
+        // The largest block of fully opaque texels found (see opaqueTexels), for this version.
+        bool opaqueKnown = false;
+        int ox0 = 0, oy0 = 0, ox1 = 0, oy1 = 0;
     };
-    struct Pending {  // a blended world draw, sorted far to near
+    struct Pending {  // a world draw, sorted by depth
         float depth;
         const Renderable* what;
+        PixelRect area = kEverywhere;  // the window pixels it may touch, when that matters
     };
 
     bool ready = false;
@@ -217,8 +269,11 @@ struct GlRenderer::State {
     };
     Lit plain, textured;  // untextured meshes skip the texture fetch
     Lit batched;          // colour per vertex, for batches
-    GLuint flat = 0;
-    GLint flatMvp = -1, flatTex = -1;
+    struct Flat {
+        GLuint program = 0;
+        GLint mvp = -1, tex = -1;
+    };
+    Flat flat, flatPlain;  // flat colour times a texture; flat colour alone (2D without a picture)
     Mesh meshes[5][kMeshDetails];    // by kind, then detail (the round ones cut coarser when small)
     MeshData unit[5][kMeshDetails];  // the same on the CPU, for building batches
     std::unordered_map<std::uint64_t, Batch> batches;  // by the batch's instance id
@@ -231,6 +286,7 @@ struct GlRenderer::State {
     std::vector<const ParticleSystem*> systems;  // drawn in their sorting order
     std::vector<Pending> opaque;                 // drawn near to far
     DrawList2D overlay;
+    std::vector<PixelRect> under;  // the regions drawn beneath the frame's opaque cover (or all of it)
 
     GLuint textureFor(const std::shared_ptr<Texture>& t) {
         if (!t) return white;
@@ -256,6 +312,7 @@ struct GlRenderer::State {
             slot.linear = t->linearFilter;
             slot.source = t;
             slot.translucent = false;
+            slot.opaqueKnown = false;
             const auto& px = t->pixels();
             for (std::size_t i = 3; i < px.size(); i += 4)
                 if (px[i] != 255) {
@@ -363,6 +420,116 @@ struct GlRenderer::State {
         return it != textures.end() && it->second.translucent;
     }
 
+    /// A block of the picture's texels, [x0, x1) x [y0, y1) from the top-left, that are all fully
+    /// opaque: the whole picture shrunk edge by edge until each edge is (a rounded panel keeps most
+    /// of its middle). Empty when the picture has no such block.
+    bool opaqueTexels(const std::shared_ptr<Texture>& t, int& x0, int& y0, int& x1, int& y1) {
+        if (textureFor(t) == white) {  // a broken picture is drawn plain white
+            x0 = y0 = 0;
+            x1 = y1 = 1 << 20;
+            return true;
+        }
+        Tex& slot = textures[t->id()];
+        if (!slot.opaqueKnown) {
+            slot.opaqueKnown = true;
+            const int w = t->width(), h = t->height();
+            const auto& px = t->pixels();
+            const auto solid = [&](int x, int y) { return px[(static_cast<std::size_t>(y) * w + x) * 4 + 3] == 255; };
+            int a = 0, b = 0, c = w, d = h;
+            while (a < c && b < d) {
+                bool top = true, bottom = true, left = true, right = true;
+                for (int x = a; x < c && (top || bottom); ++x) {
+                    top = top && solid(x, b);
+                    bottom = bottom && solid(x, d - 1);
+                }
+                for (int y = b; y < d && (left || right); ++y) {
+                    left = left && solid(a, y);
+                    right = right && solid(c - 1, y);
+                }
+                if (top && bottom && left && right) break;
+                b += !top;
+                d -= !bottom;
+                a += !left;
+                c -= !right;
+            }
+            slot.ox0 = a, slot.oy0 = b, slot.ox1 = c, slot.oy1 = d;
+        }
+        x0 = slot.ox0, y0 = slot.oy0, x1 = slot.ox1, y1 = slot.oy1;
+        return x1 > x0 && y1 > y0;
+    }
+
+    /// The window pixels a 2D command paints with fully opaque pixels, where it is one upright quad of
+    /// an opaque colour over opaque texels; empty otherwise.
+    PixelRect opaqueCover(const DrawCommand2D& cmd, const Letterbox& box) {
+        if (cmd.vertexCount != 6 || cmd.firstVertex < 0 ||
+            static_cast<std::size_t>(cmd.firstVertex) + 6 > overlay.vertices.size())
+            return {};
+        const Vertex2D* v = &overlay.vertices[static_cast<std::size_t>(cmd.firstVertex)];
+        float x0 = v[0].pos.x, x1 = x0, y0 = v[0].pos.y, y1 = y0;
+        for (int i = 0; i < 6; ++i) {
+            if (!(v[i].color.a >= 1)) return {};
+            x0 = std::min(x0, v[i].pos.x), x1 = std::max(x1, v[i].pos.x);
+            y0 = std::min(y0, v[i].pos.y), y1 = std::max(y1, v[i].pos.y);
+        }
+        if (!(x1 - x0 >= 2 && y1 - y0 >= 2)) return {};
+        // Corners only, each texture coordinate following one axis, and the two triangles halves
+        // of the rectangle on either side of a diagonal (each leaves out the corner the other has alone).
+        float uAt[2] = {0, 0}, vAt[2] = {0, 0};
+        bool uSeen[2] = {}, vSeen[2] = {};
+        int missing[2] = {0, 0};
+        for (int tri = 0; tri < 2; ++tri) {
+            int has = 0;
+            for (int i = tri * 3; i < tri * 3 + 3; ++i) {
+                const int cx = v[i].pos.x == x1 ? 1 : v[i].pos.x == x0 ? 0 : -1;
+                const int cy = v[i].pos.y == y1 ? 1 : v[i].pos.y == y0 ? 0 : -1;
+                if (cx < 0 || cy < 0) return {};
+                if (uSeen[cx] && uAt[cx] != v[i].uv.x) return {};
+                if (vSeen[cy] && vAt[cy] != v[i].uv.y) return {};
+                uSeen[cx] = vSeen[cy] = true;
+                uAt[cx] = v[i].uv.x;
+                vAt[cy] = v[i].uv.y;
+                has |= 1 << (cx + 2 * cy);
+            }
+            if (__builtin_popcount(static_cast<unsigned>(has)) != 3) return {};
+            missing[tri] = 15 & ~has;
+        }
+        if ((missing[0] | missing[1]) != 9 && (missing[0] | missing[1]) != 6) return {};  // opposite corners
+        // Where the texture coordinates stay on opaque texels (bilinear reads half a texel around).
+        float lx = x0, hx = x1, ly = y0, hy = y1;
+        if (cmd.texture) {
+            int tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
+            if (!opaqueTexels(cmd.texture, tx0, ty0, tx1, ty1)) return {};
+            const float w = static_cast<float>(cmd.texture->width()), h = static_cast<float>(cmd.texture->height());
+            const auto keep = [](float from, float to, float c0, float c1, float lo, float hi, float& a, float& b) {
+                // The coordinate runs c0 at `from` to c1 at `to`; keep where it is within [lo, hi].
+                if (c0 == c1) {
+                    if (c0 < lo || c0 > hi) a = b = from;
+                    return;
+                }
+                float p = from + (lo - c0) / (c1 - c0) * (to - from), q = from + (hi - c0) / (c1 - c0) * (to - from);
+                if (p > q) std::swap(p, q);
+                a = std::max(a, p);
+                b = std::min(b, q);
+            };
+            const float ulo = tx0 == 0 ? -1e30f : (static_cast<float>(tx0) + 0.5f) / w;
+            const float uhi = static_cast<float>(tx1) >= w ? 1e30f : (static_cast<float>(tx1) - 0.5f) / w;
+            const float vlo = ty0 == 0 ? -1e30f : (static_cast<float>(ty0) + 0.5f) / h;
+            const float vhi = static_cast<float>(ty1) >= h ? 1e30f : (static_cast<float>(ty1) - 0.5f) / h;
+            keep(x0, x1, uAt[0], uAt[1], ulo, uhi, lx, hx);
+            keep(y0, y1, vAt[0], vAt[1], vlo, vhi, ly, hy);
+        }
+        lx = std::max(lx, cmd.clip.x), hx = std::min(hx, cmd.clip.x + cmd.clip.width);
+        ly = std::max(ly, cmd.clip.y), hy = std::min(hy, cmd.clip.y + cmd.clip.height);
+        // Whole window pixels well inside, a pixel of slack for rounding.
+        const float sx = static_cast<float>(box.width) / kReferenceWidth;
+        const float sy = static_cast<float>(box.height) / kReferenceHeight;
+        const PixelRect r{static_cast<int>(std::ceil(box.x + lx * sx)) + 1,
+                          static_cast<int>(std::ceil(box.y + ly * sy)) + 1,
+                          static_cast<int>(std::floor(box.x + hx * sx)) - 1,
+                          static_cast<int>(std::floor(box.y + hy * sy)) - 1};
+        return r & PixelRect{box.x, box.y, box.x + box.width, box.y + box.height};
+    }
+
     GLuint makeTexture(int w, int h, const std::vector<std::uint8_t>& rgba) {
         GLuint t = 0;
         glGenTextures(1, &t);
@@ -378,8 +545,8 @@ struct GlRenderer::State {
 
     void drawStream(const Mat4& mvp, GLuint texture, GLenum mode = GL_TRIANGLES) {
         if (stream.empty()) return;
-        glUseProgram(flat);
-        glUniformMatrix4fv(flatMvp, 1, GL_FALSE, mvp.m);
+        glUseProgram(flat.program);
+        glUniformMatrix4fv(flat.mvp, 1, GL_FALSE, mvp.m);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBindVertexArray(streamVao);
@@ -429,10 +596,14 @@ bool GlRenderer::init(std::string& error) {
         glUseProgram(lit->program);
         glUniform1i(lit->tex, 0);
     }
-    s.flat = link(shaderVersion, kFlatVs, kFlatFs, "", error);
-    if (!s.flat) return false;
-    s.flatMvp = glGetUniformLocation(s.flat, "uMvp");
-    s.flatTex = glGetUniformLocation(s.flat, "uTex");
+    for (State::Flat* flat : {&s.flat, &s.flatPlain}) {
+        flat->program = link(shaderVersion, kFlatVs, kFlatFs, flat == &s.flat ? "#define TEXTURED 1\n" : "", error);
+        if (!flat->program) return false;
+        flat->mvp = glGetUniformLocation(flat->program, "uMvp");
+        flat->tex = glGetUniformLocation(flat->program, "uTex");
+        glUseProgram(flat->program);
+        glUniform1i(flat->tex, 0);
+    }
 
     for (int k = 0; k < 5 * kMeshDetails; ++k) {
         const MeshData& data = s.unit[k % 5][k / 5] =
@@ -486,8 +657,6 @@ bool GlRenderer::init(std::string& error) {
         }
     s.dot = s.makeTexture(kDot, kDot, dot);
 
-    glUseProgram(s.flat);
-    glUniform1i(s.flatTex, 0);
     glUseProgram(0);
     const GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -503,7 +672,8 @@ void GlRenderer::release() {
     if (s.plain.program) glDeleteProgram(s.plain.program);
     if (s.textured.program) glDeleteProgram(s.textured.program);
     if (s.batched.program) glDeleteProgram(s.batched.program);
-    if (s.flat) glDeleteProgram(s.flat);
+    for (const State::Flat* flat : {&s.flat, &s.flatPlain})
+        if (flat->program) glDeleteProgram(flat->program);
     for (auto& kind : s.meshes)
         for (State::Mesh& m : kind) m.release();
     for (auto& [id, b] : s.batches)
@@ -544,6 +714,38 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glViewport(box.x, box.y, box.width, box.height);
+
+    // The 2D layers first: where one of their pictures is fully opaque (a popup's panel), nothing
+    // drawn before it shows, so the world and the layers under it are drawn only around it.
+    Overlays2D* overlays = engine.findService<Overlays2D>();
+    if (overlays) overlays->build(s.overlay);
+    else s.overlay.clear();
+    const PixelRect frame{box.x, box.y, box.x + box.width, box.y + box.height};
+    int coverCommand = -1;
+    PixelRect cover;
+    long coverArea = 0;
+    // A cover must hide enough to pay for drawing the rest in up to four pieces.
+    const long worthIt = static_cast<long>(box.width) * box.height / 16;
+    for (std::size_t i = 0; i < s.overlay.commands.size(); ++i) {
+        const PixelRect r = s.opaqueCover(s.overlay.commands[i], box);
+        const long area = r.empty() ? 0 : static_cast<long>(r.x1 - r.x0) * (r.y1 - r.y0);
+        if (area > coverArea && area >= worthIt) {
+            coverCommand = static_cast<int>(i);
+            cover = r;
+            coverArea = area;
+        }
+    }
+    s.under.clear();
+    if (coverCommand < 0) {
+        s.under.push_back(frame);
+    } else {  // the bands below and above the cover, then its left and right
+        for (const PixelRect& band : {PixelRect{frame.x0, frame.y0, frame.x1, cover.y0},
+                                      PixelRect{frame.x0, cover.y1, frame.x1, frame.y1},
+                                      PixelRect{frame.x0, cover.y0, cover.x0, cover.y1},
+                                      PixelRect{cover.x1, cover.y0, frame.x1, cover.y1}})
+            if (!band.empty()) s.under.push_back(band);
+    }
+    const bool split = coverCommand >= 0;
 
     RenderWorld& world = engine.service<RenderWorld>();
     if (camera) {
@@ -657,93 +859,110 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             const auto* mb = mr ? nullptr : dynamic_cast<const MeshBatch*>(r);
             const Vec3 at = mb ? r->transform().localToWorldMatrix().multiplyPoint(mb->centre()) : r->transform().position();
             const float depth = dot(at - eye, camForward);
+            // Drawn in pieces, each mesh goes only to the pieces its box on screen reaches.
+            PixelRect area = kEverywhere;
+            if (split && mr) {
+                Vec3 lo, hi;
+                unitBounds(mr->mesh, lo, hi);
+                area = screenBounds(vp * mr->drawMatrix(alpha) * scaleMatrix(mr->size), lo, hi, box);
+            } else if (split && mb && !mb->parts().empty()) {
+                area = screenBounds(vp * mb->drawMatrix(alpha), mb->boundsMin(), mb->boundsMax(), box);
+            }
             if ((mr && mr->color.a >= 0.999f && !s.translucent(mr->texture)) || (mb && mb->opaque()))
-                s.opaque.push_back({depth, r});
-            else s.blended.push_back({depth, r});
+                s.opaque.push_back({depth, r, area});
+            else s.blended.push_back({depth, r, area});
         }
         // Opaque meshes near to far: the depth test then skips shading what is hidden behind
         // them, which is most of the cost on a software rasteriser.
         std::sort(s.opaque.begin(), s.opaque.end(),
                   [](const State::Pending& a, const State::Pending& b) { return a.depth < b.depth; });
-        for (const State::Pending& p : s.opaque) {
-            if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) drawMesh(*mr);
-            else drawBatch(*static_cast<const MeshBatch*>(p.what));
-        }
-
         // See-through meshes and sprites, far to near, over the opaque scene.
         std::stable_sort(s.blended.begin(), s.blended.end(), [](const State::Pending& a, const State::Pending& b) {
             if (a.what->sortingOrder != b.what->sortingOrder) return a.what->sortingOrder < b.what->sortingOrder;
             return a.depth > b.depth;
         });
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        for (const State::Pending& p : s.blended) {
-            if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) {
-                current = 0;  // the sprite path switched programs
-                glDepthMask(GL_FALSE);
-                drawMesh(*mr);
-                glDepthMask(GL_TRUE);
-            } else if (const auto* mb = dynamic_cast<const MeshBatch*>(p.what)) {
-                current = 0;
-                glDepthMask(GL_FALSE);
-                drawBatch(*mb);
-                glDepthMask(GL_TRUE);
-            } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(p.what)) {
-                if (!sr->sprite || !sr->sprite->texture || sr->sprite->texture->width() <= 0 ||
-                    sr->sprite->texture->height() <= 0)
-                    continue;
-                const Sprite& sp = *sr->sprite;
-                const Texture& tex = *sp.texture;
-                const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
-                const Mat4 m = sr->drawMatrix(alpha);
-                const Vec3 scl = sr->transform().lossyScale();
-                const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
-                Vec3 right, up;
-                Vec3 origin = m.multiplyPoint({0, 0, 0});
-                if (sr->billboard) {
-                    right = camRight * (w * scl.x);
-                    up = camUp * (h * scl.y);
-                } else {
-                    right = m.multiplyVector({w, 0, 0});
-                    up = m.multiplyVector({0, h, 0});
-                }
-                const Vec3 centre = origin + right * (0.5f - sp.pivot.x) + up * (0.5f - sp.pivot.y);
-                float u0 = sp.rect.x / static_cast<float>(tex.width());
-                float u1 = (sp.rect.x + sp.rect.width) / static_cast<float>(tex.width());
-                const float v0 = sp.rect.y / static_cast<float>(tex.height());
-                const float v1 = (sp.rect.y + sp.rect.height) / static_cast<float>(tex.height());
-                if (sr->flipX) std::swap(u0, u1);
-                glDisable(GL_CULL_FACE);
-                s.quad(centre, right * 0.5f, up * 0.5f, u0, v0, u1, v1, sr->color);
-                s.drawStream(vp, s.textureFor(sp.texture));
-                glEnable(GL_CULL_FACE);
-            }
-        }
-
-        // Particles: soft quads facing the camera, depth-tested but not hiding each other.
-        glDisable(GL_CULL_FACE);
-        glDepthMask(GL_FALSE);
         s.systems.assign(world.particleSystems().begin(), world.particleSystems().end());
         std::stable_sort(s.systems.begin(), s.systems.end(), [](const ParticleSystem* a, const ParticleSystem* b) {
             return a->sortingOrder < b->sortingOrder;
         });
-        for (const ParticleSystem* ps : s.systems) {
-            if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-            for (const Particle& p : ps->particles()) {
-                const float half = ps->sizeAt(p) * 0.5f;
-                Color c = ps->color;
-                c.a *= clamp01(ps->alphaAt(p));
-                s.quad(p.position, camRight * half, camUp * half, 0, 0, 1, 1, c);
+        for (const PixelRect& band : s.under) {
+            glScissor(band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0);
+            current = 0;  // the particles of the piece before used their own program
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glDepthMask(GL_TRUE);
+            for (const State::Pending& p : s.opaque) {
+                if (!p.area.overlaps(band)) continue;
+                if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) drawMesh(*mr);
+                else drawBatch(*static_cast<const MeshBatch*>(p.what));
             }
-            s.drawStream(vp, ps->texture ? s.textureFor(ps->texture) : s.dot);
+
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            for (const State::Pending& p : s.blended) {
+                if (!p.area.overlaps(band)) continue;
+                if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) {
+                    current = 0;  // the sprite path switched programs
+                    glDepthMask(GL_FALSE);
+                    drawMesh(*mr);
+                    glDepthMask(GL_TRUE);
+                } else if (const auto* mb = dynamic_cast<const MeshBatch*>(p.what)) {
+                    current = 0;
+                    glDepthMask(GL_FALSE);
+                    drawBatch(*mb);
+                    glDepthMask(GL_TRUE);
+                } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(p.what)) {
+                    if (!sr->sprite || !sr->sprite->texture || sr->sprite->texture->width() <= 0 ||
+                        sr->sprite->texture->height() <= 0)
+                        continue;
+                    const Sprite& sp = *sr->sprite;
+                    const Texture& tex = *sp.texture;
+                    const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
+                    const Mat4 m = sr->drawMatrix(alpha);
+                    const Vec3 scl = sr->transform().lossyScale();
+                    const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
+                    Vec3 right, up;
+                    Vec3 origin = m.multiplyPoint({0, 0, 0});
+                    if (sr->billboard) {
+                        right = camRight * (w * scl.x);
+                        up = camUp * (h * scl.y);
+                    } else {
+                        right = m.multiplyVector({w, 0, 0});
+                        up = m.multiplyVector({0, h, 0});
+                    }
+                    const Vec3 centre = origin + right * (0.5f - sp.pivot.x) + up * (0.5f - sp.pivot.y);
+                    float u0 = sp.rect.x / static_cast<float>(tex.width());
+                    float u1 = (sp.rect.x + sp.rect.width) / static_cast<float>(tex.width());
+                    const float v0 = sp.rect.y / static_cast<float>(tex.height());
+                    const float v1 = (sp.rect.y + sp.rect.height) / static_cast<float>(tex.height());
+                    if (sr->flipX) std::swap(u0, u1);
+                    glDisable(GL_CULL_FACE);
+                    s.quad(centre, right * 0.5f, up * 0.5f, u0, v0, u1, v1, sr->color);
+                    s.drawStream(vp, s.textureFor(sp.texture));
+                    glEnable(GL_CULL_FACE);
+                }
+            }
+
+            // Particles: soft quads facing the camera, depth-tested but not hiding each other.
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            for (const ParticleSystem* ps : s.systems) {
+                if (!ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+                for (const Particle& p : ps->particles()) {
+                    const float half = ps->sizeAt(p) * 0.5f;
+                    Color c = ps->color;
+                    c.a *= clamp01(ps->alphaAt(p));
+                    s.quad(p.position, camRight * half, camUp * half, 0, 0, 1, 1, c);
+                }
+                s.drawStream(vp, ps->texture ? s.textureFor(ps->texture) : s.dot);
+            }
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
     }
 
     // 2D layers (the UI canvas and friends) over the 3D view, in reference pixels.
-    if (Overlays2D* overlays = engine.findService<Overlays2D>()) {
-        overlays->build(s.overlay);
+    if (overlays) {
         if (!s.overlay.commands.empty()) {
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_CULL_FACE);
@@ -754,7 +973,23 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             ortho.at(1, 1) = 2 / kReferenceHeight;
             ortho.at(0, 3) = -1;
             ortho.at(1, 3) = -1;
-            for (const DrawCommand2D& cmd : s.overlay.commands) {
+            // Every layer's triangles in one upload; each command then draws its own range.
+            s.stream.clear();
+            for (const Vertex2D& v : s.overlay.vertices)
+                s.stream.push_back({v.pos.x, v.pos.y, 0, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+            glBindVertexArray(s.streamVao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.streamVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.stream.size() * sizeof(FlatVertex)),
+                         s.stream.data(), GL_STREAM_DRAW);
+            s.stream.clear();
+            for (const State::Flat* flat : {&s.flat, &s.flatPlain}) {
+                glUseProgram(flat->program);
+                glUniformMatrix4fv(flat->mvp, 1, GL_FALSE, ortho.m);
+            }
+            glActiveTexture(GL_TEXTURE0);
+            GLuint program = s.flatPlain.program;
+            for (std::size_t c = 0; c < s.overlay.commands.size(); ++c) {
+                const DrawCommand2D& cmd = s.overlay.commands[c];
                 const int end = std::min<int>(cmd.firstVertex + cmd.vertexCount,
                                               static_cast<int>(s.overlay.vertices.size()));
                 if (cmd.firstVertex < 0 || end <= cmd.firstVertex) continue;
@@ -766,14 +1001,35 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                 const int cy1 = std::min(
                     box.y + box.height,
                     static_cast<int>(std::ceil(box.y + (cmd.clip.y + cmd.clip.height) * box.scale)));
-                if (cx1 <= cx0 || cy1 <= cy0) continue;
-                glScissor(cx0, cy0, cx1 - cx0, cy1 - cy0);
-                for (int i = cmd.firstVertex; i < end; ++i) {
-                    const Vertex2D& v = s.overlay.vertices[static_cast<std::size_t>(i)];
-                    s.stream.push_back(
-                        {v.pos.x, v.pos.y, 0, v.uv.x, v.uv.y, v.color.r, v.color.g, v.color.b, v.color.a});
+                PixelRect clip{cx0, cy0, cx1, cy1};
+                if (clip.empty()) continue;
+                // Under the cover: only around it, where the command's triangles reach.
+                const bool under = static_cast<int>(c) < coverCommand;
+                if (under) {
+                    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+                    for (int i = cmd.firstVertex; i < end; ++i) {
+                        const Vec2 p = s.overlay.vertices[static_cast<std::size_t>(i)].pos;
+                        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                    }
+                    const float sx = static_cast<float>(box.width) / kReferenceWidth;
+                    const float sy = static_cast<float>(box.height) / kReferenceHeight;
+                    clip = clip & PixelRect{static_cast<int>(std::floor(box.x + x0 * sx)) - 1,
+                                            static_cast<int>(std::floor(box.y + y0 * sy)) - 1,
+                                            static_cast<int>(std::ceil(box.x + x1 * sx)) + 1,
+                                            static_cast<int>(std::ceil(box.y + y1 * sy)) + 1};
                 }
-                s.drawStream(ortho, s.textureFor(cmd.texture));
+                const State::Flat& flat = cmd.texture ? s.flat : s.flatPlain;
+                if (program != flat.program) {
+                    glUseProgram(flat.program);
+                    program = flat.program;
+                }
+                if (cmd.texture) glBindTexture(GL_TEXTURE_2D, s.textureFor(cmd.texture));
+                for (const PixelRect& region : under ? s.under : std::vector<PixelRect>{frame}) {
+                    const PixelRect r = clip & region;
+                    if (r.empty()) continue;
+                    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                    glDrawArrays(GL_TRIANGLES, cmd.firstVertex, end - cmd.firstVertex);
+                }
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderWorld.h"
@@ -50,6 +52,18 @@ Mat4 Renderable::drawMatrix(float alpha) const {
 namespace platform {
 
 void MeshBatch::add(const Part& part) {
+    // The unit mesh's box (see MeshRenderer), scaled and placed.
+    const float y = part.mesh == MeshKind::Capsule || part.mesh == MeshKind::Cylinder ? 1.0f
+                    : part.mesh == MeshKind::Plane                                    ? 0.0f
+                                                                                      : 0.5f;
+    for (int c = 0; c < 8; ++c) {
+        const Vec3 corner{(c & 1 ? 0.5f : -0.5f) * part.size.x, (c & 2 ? y : -y) * part.size.y,
+                          (c & 4 ? 0.5f : -0.5f) * part.size.z};
+        const Vec3 p = part.local.multiplyPoint(corner);
+        if (parts_.empty() && c == 0) lo_ = hi_ = p;
+        lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
+        hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y), std::max(hi_.z, p.z)};
+    }
     parts_.push_back(part);
     ++version_;
     opaque_ = opaque_ && part.color.a >= 0.999f;
@@ -61,7 +75,7 @@ void MeshBatch::clear() {
     parts_.clear();
     ++version_;
     opaque_ = true;
-    sum_ = centre_ = {};
+    sum_ = centre_ = lo_ = hi_ = {};
 }
 
 }  // namespace platform

@@ -80,12 +80,15 @@ public:
     bool opaque() const { return opaque_; }
     /// The middle of the parts' centres, in this object's space (for sorting draws by depth).
     Vec3 centre() const { return centre_; }
+    /// A box around every part, in this object's space.
+    Vec3 boundsMin() const { return lo_; }
+    Vec3 boundsMax() const { return hi_; }
 
 private:
     std::vector<Part> parts_;
     std::uint32_t version_ = 0;
     bool opaque_ = true;
-    Vec3 sum_, centre_;
+    Vec3 sum_, centre_, lo_, hi_;
 };
 
 /// A sprite placed in the world: `sprite->pixelsPerUnit` pixels make one unit, the pivot sits

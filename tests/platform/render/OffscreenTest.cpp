@@ -1,6 +1,7 @@
 // Pictures drawn through the offscreen path (EGL with no display) checked at a few points.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,68 @@ TEST_F(OffscreenTest, BatchDrawsTheSamePictureAsItsPartsDrawnOneByOne) {
         }
         EXPECT_GT(coloured, 20) << "at " << c.distance;  // the parts are in the picture
         EXPECT_LE(differ, 2) << "at " << c.distance << ", alpha " << c.alpha;
+    }
+}
+
+// A popup's opaque panel over the scene and a see-through dim: around the panel and through its
+// clear corners the picture is the one without the panel, byte for byte; inside, the panel and what
+// is drawn after it. The world and the dim are drawn only around the panel's opaque middle.
+TEST_F(OffscreenTest, OpaquePanelHidesWhatIsUnderItAndNothingElse) {
+    // The world: meshes over the whole frame, near and far, opaque and see-through.
+    for (int i = 0; i < 7; ++i)
+        for (int j = 0; j < 4; ++j)
+            mesh(i % 2 ? MeshKind::Sphere : MeshKind::Box, {-3.6f + i * 1.2f, -1.6f + j * 1.1f, 6.0f + (i + j) % 3},
+                 0.9f, {0.15f * i, 0.25f * j, 1 - 0.1f * i, (i + j) % 4 ? 1 : 0.5f});
+    // The panel: opaque blue but for a clear three-texel corner at each end of its top and bottom.
+    auto panel = std::make_shared<Texture>(32, 16, "panel");
+    panel->fill(Color(0.1f, 0.3f, 0.9f, 1));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{31 - x, y}, std::pair{x, 15 - y}, std::pair{31 - x, 15 - y}})
+                panel->setPixel(cx, cy, Color(1, 1, 1, 0));
+    auto quad = [](Rect r, Color c) {
+        const Vec2 a{r.x, r.y}, b{r.x + r.width, r.y}, d{r.x + r.width, r.y + r.height}, e{r.x, r.y + r.height};
+        return std::array<Vertex2D, 6>{{{a, {0, 1}, c}, {b, {1, 1}, c}, {d, {1, 0}, c}, {a, {0, 1}, c}, {d, {1, 0}, c},
+                                        {e, {0, 0}, c}}};
+    };
+    bool withPanel = false;
+    engine.service<Overlays2D>().add(0, [&](DrawList2D& list) {
+        list.addTriangles(nullptr, quad({0, 0, 1280, 720}, {0, 0, 0, 0.5f}).data(), 6);  // the dim
+        if (!withPanel) return;
+        list.addTriangles(panel, quad({200, 150, 880, 420}, Color::white()).data(), 6);
+        list.addTriangles(nullptr, quad({600, 320, 80, 80}, {1, 1, 0, 1}).data(), 6);  // on the panel
+    });
+    std::string error;
+    auto renderer = makeOffscreenRenderer(320, 180, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    for (const bool linear : {false, true}) {
+        panel->linearFilter = linear;
+        withPanel = false;
+        const FrameImage bare = renderer->capture(engine);
+        withPanel = true;
+        const FrameImage covered = renderer->capture(engine);
+        ASSERT_EQ(bare.rgba.size(), covered.rgba.size());
+        // Window pixels (top-left origin) of the panel: 50..270 across, 37.5..142.5 down.
+        int outsideDiffer = 0, cornersDiffer = 0, insideWrong = 0, outside = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const Color a = bare.pixel(x, y), b = covered.pixel(x, y);
+                const bool same = a.r == b.r && a.g == b.g && a.b == b.b;
+                if (x < 49 || x > 270 || y < 36 || y > 143) {
+                    outsideDiffer += !same;
+                    ++outside;
+                } else if (!linear && (x < 62 || x > 257) && (y < 49 || y > 130) && (x < 54 || x > 265) &&
+                           (y < 41 || y > 138)) {
+                    cornersDiffer += !same;  // deep in a clear corner
+                } else if (x > 80 && x < 240 && y > 60 && y < 120 && !(x > 148 && x < 172 && y > 78 && y < 102)) {
+                    insideWrong += !near(b, {0.1f, 0.3f, 0.9f, 1}, 0.01f);
+                }
+            }
+        EXPECT_GT(outside, 10000);
+        EXPECT_EQ(outsideDiffer, 0) << (linear ? "linear" : "nearest");
+        EXPECT_EQ(cornersDiffer, 0);
+        EXPECT_EQ(insideWrong, 0);
+        EXPECT_TRUE(near(covered.pixel(160, 90), {1, 1, 0, 1}, 0.01f)) << str(covered.pixel(160, 90));
     }
 }
 

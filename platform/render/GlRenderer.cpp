@@ -852,6 +852,34 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                 glDrawElements(GL_TRIANGLES, runCount, GL_UNSIGNED_INT,
                                reinterpret_cast<void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)));
         };
+        auto drawSprite = [&](const SpriteRenderer& sr) {
+        const Sprite& sp = *sr.sprite;
+        const Texture& tex = *sp.texture;
+        const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
+        const Mat4 m = sr.drawMatrix(alpha);
+        const Vec3 scl = sr.transform().lossyScale();
+        const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
+        Vec3 right, up;
+        Vec3 origin = m.multiplyPoint({0, 0, 0});
+        if (sr.billboard) {
+            right = camRight * (w * scl.x);
+            up = camUp * (h * scl.y);
+        } else {
+            right = m.multiplyVector({w, 0, 0});
+            up = m.multiplyVector({0, h, 0});
+        }
+        const Vec3 centre = origin + right * (0.5f - sp.pivot.x) + up * (0.5f - sp.pivot.y);
+        float u0 = sp.rect.x / static_cast<float>(tex.width());
+        float u1 = (sp.rect.x + sp.rect.width) / static_cast<float>(tex.width());
+        const float v0 = sp.rect.y / static_cast<float>(tex.height());
+        const float v1 = (sp.rect.y + sp.rect.height) / static_cast<float>(tex.height());
+        if (sr.flipX) std::swap(u0, u1);
+        glDisable(GL_CULL_FACE);
+        s.quad(centre, right * 0.5f, up * 0.5f, u0, v0, u1, v1, sr.color);
+        s.drawStream(vp, s.textureFor(sp.texture));
+            glEnable(GL_CULL_FACE);
+            current = 0;  // the flat program is in use now
+        };
         s.opaque.clear();
         for (const Renderable* r : world.renderables()) {
             if (!r->visible || !r->isActiveAndEnabled()) continue;
@@ -867,6 +895,18 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                 area = screenBounds(vp * mr->drawMatrix(alpha) * scaleMatrix(mr->size), lo, hi, box);
             } else if (split && mb && !mb->parts().empty()) {
                 area = screenBounds(vp * mb->drawMatrix(alpha), mb->boundsMin(), mb->boundsMax(), box);
+            }
+            const auto* sr = mr || mb ? nullptr : dynamic_cast<const SpriteRenderer*>(r);
+            if (sr) {
+                if (!sr->sprite || !sr->sprite->texture || sr->sprite->texture->width() <= 0 ||
+                    sr->sprite->texture->height() <= 0)
+                    continue;
+                // A sprite faded out to nothing (the backdrop's second layer between cross-fades)
+                // changes no pixel; a fully opaque one is drawn with the opaque meshes, unblended.
+                if (sr->color.a <= 0) continue;
+                if (sr->color.a >= 0.999f && !s.translucent(sr->sprite->texture)) s.opaque.push_back({depth, r, area});
+                else s.blended.push_back({depth, r, area});
+                continue;
             }
             if ((mr && mr->color.a >= 0.999f && !s.translucent(mr->texture)) || (mb && mb->opaque()))
                 s.opaque.push_back({depth, r, area});
@@ -894,7 +934,8 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             for (const State::Pending& p : s.opaque) {
                 if (!p.area.overlaps(band)) continue;
                 if (const auto* mr = dynamic_cast<const MeshRenderer*>(p.what)) drawMesh(*mr);
-                else drawBatch(*static_cast<const MeshBatch*>(p.what));
+                else if (const auto* mb = dynamic_cast<const MeshBatch*>(p.what)) drawBatch(*mb);
+                else drawSprite(*static_cast<const SpriteRenderer*>(p.what));
             }
 
             glEnable(GL_BLEND);
@@ -912,34 +953,7 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                     drawBatch(*mb);
                     glDepthMask(GL_TRUE);
                 } else if (const auto* sr = dynamic_cast<const SpriteRenderer*>(p.what)) {
-                    if (!sr->sprite || !sr->sprite->texture || sr->sprite->texture->width() <= 0 ||
-                        sr->sprite->texture->height() <= 0)
-                        continue;
-                    const Sprite& sp = *sr->sprite;
-                    const Texture& tex = *sp.texture;
-                    const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
-                    const Mat4 m = sr->drawMatrix(alpha);
-                    const Vec3 scl = sr->transform().lossyScale();
-                    const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
-                    Vec3 right, up;
-                    Vec3 origin = m.multiplyPoint({0, 0, 0});
-                    if (sr->billboard) {
-                        right = camRight * (w * scl.x);
-                        up = camUp * (h * scl.y);
-                    } else {
-                        right = m.multiplyVector({w, 0, 0});
-                        up = m.multiplyVector({0, h, 0});
-                    }
-                    const Vec3 centre = origin + right * (0.5f - sp.pivot.x) + up * (0.5f - sp.pivot.y);
-                    float u0 = sp.rect.x / static_cast<float>(tex.width());
-                    float u1 = (sp.rect.x + sp.rect.width) / static_cast<float>(tex.width());
-                    const float v0 = sp.rect.y / static_cast<float>(tex.height());
-                    const float v1 = (sp.rect.y + sp.rect.height) / static_cast<float>(tex.height());
-                    if (sr->flipX) std::swap(u0, u1);
-                    glDisable(GL_CULL_FACE);
-                    s.quad(centre, right * 0.5f, up * 0.5f, u0, v0, u1, v1, sr->color);
-                    s.drawStream(vp, s.textureFor(sp.texture));
-                    glEnable(GL_CULL_FACE);
+                    drawSprite(*sr);
                 }
             }
 

@@ -276,6 +276,29 @@ TEST_F(OffscreenTest, OpaquePanelHidesWhatIsUnderItAndNothingElse) {
     }
 }
 
+// A hit mark faded out to nothing, drawn before the glass it lies on, leaves no mark on the glass;
+// faded in, it shows over it.
+TEST_F(OffscreenTest, SpriteFadedOutLeavesTheGlassBehindItAlone) {
+    MeshRenderer* pane = mesh(MeshKind::Plane, {0, 0, 6}, 3, Color(1, 0, 0, 0.5f));
+    pane->transform().setEulerAngles({-90, 0, 0});  // stood up, facing the camera
+    auto tex = std::make_shared<Texture>(2, 2, "mark");
+    tex->fill(Color(1, 1, 0, 1));
+    GameObject* markObj = object("mark", {0, 0, 5.9f});
+    auto* mark = markObj->addComponent<SpriteRenderer>();
+    mark->sprite = Sprite::whole(tex);
+    mark->sprite->pixelsPerUnit = 2;
+    mark->sortingOrder = -1;  // drawn before the glass, as a mark lying on it can be
+    std::string error;
+    auto renderer = makeOffscreenRenderer(64, 36, error);
+    ASSERT_NE(renderer, nullptr) << error;
+    mark->color = Color(1, 1, 1, 0);
+    const Color faded = renderer->capture(engine).pixel(32, 18);
+    EXPECT_TRUE(near(faded, {0.5f, 0, 0.5f, 1})) << str(faded);
+    mark->color = Color::white();
+    const Color shown = renderer->capture(engine).pixel(32, 18);
+    EXPECT_TRUE(near(shown, {1, 1, 0, 1})) << str(shown);
+}
+
 TEST_F(OffscreenTest, SquareTargetGetsBarsAboveAndBelowTheFrame) {
     mesh(MeshKind::Box, {0, 0, 3}, 1, {1, 0, 0, 1});
     std::string error;

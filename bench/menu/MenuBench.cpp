@@ -14,6 +14,7 @@
 #include "autoplay/AutoplayBot.h"
 #include "game/GameEntry.h"
 #include "game/career/MainMenuView.h"
+#include "game/economy/DailyReward.h"
 #include "game/match/MainGameView.h"
 #include "platform/core/DataDir.h"
 #include "platform/core/Engine.h"
@@ -112,7 +113,8 @@ void timeDrawnFrames(benchmark::State& state, Launch& launch, platform::Renderer
 }
 
 /// A menu frame drawn at 1280 x 720 on the offscreen path (Mesa llvmpipe with two raster threads,
-/// as on the test machines): the game's frame plus the drawing, waited for.
+/// as on the test machines): the game's frame plus the drawing, waited for. On a first launch the
+/// day's reward is up over the menu, its panel over a dimmed court.
 void BM_MenuFrameDrawn1280x720(benchmark::State& state) {
     ::setenv("LP_NUM_THREADS", "2", 0);
     Launch launch;
@@ -130,6 +132,32 @@ void BM_MenuFrameDrawn1280x720(benchmark::State& state) {
     timeDrawnFrames(state, launch, *renderer);
 }
 BENCHMARK(BM_MenuFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+/// The menu alone at 1280 x 720, the day's reward left for later (its close button), as a player
+/// sees it on every launch after the first claim.
+void BM_MenuAloneFrameDrawn1280x720(benchmark::State& state) {
+    ::setenv("LP_NUM_THREADS", "2", 0);
+    Launch launch;
+    int n = 0;
+    while (!Launch::menuReady() && n++ < 900) launch.frame();
+    for (int i = 0; i < 60 && !DailyReward::Instance(); ++i) launch.frame();
+    if (!DailyReward::Instance()) {
+        state.SkipWithError("the day's reward was never shown");
+        return;
+    }
+    DailyReward::Instance()->clickBack();
+    for (int i = 0; i < 60; ++i) launch.frame();
+    std::string error;
+    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
+    if (!renderer) {
+        state.SkipWithError(("no offscreen renderer: " + error).c_str());
+        return;
+    }
+    renderer->render(*launch.engine);
+    renderer->finish();
+    timeDrawnFrames(state, launch, *renderer);
+}
+BENCHMARK(BM_MenuAloneFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 /// A rally frame drawn at 1280 x 720, as the player sees it: the match started by the menu's start
 /// button, the menu gone, the match camera, the bot playing the player's side; median and 99th

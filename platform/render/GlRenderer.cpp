@@ -1017,9 +1017,9 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                     static_cast<int>(std::ceil(box.y + (cmd.clip.y + cmd.clip.height) * box.scale)));
                 PixelRect clip{cx0, cy0, cx1, cy1};
                 if (clip.empty()) continue;
-                // Under the cover: only around it, where the command's triangles reach.
-                const bool under = static_cast<int>(c) < coverCommand;
-                if (under) {
+                // Under the cover, and the cover's own rim: only around it, where the triangles reach.
+                const bool around = static_cast<int>(c) <= coverCommand;
+                if (around) {
                     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
                     for (int i = cmd.firstVertex; i < end; ++i) {
                         const Vec2 p = s.overlay.vertices[static_cast<std::size_t>(i)].pos;
@@ -1038,8 +1038,19 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                     program = flat.program;
                 }
                 if (cmd.texture) glBindTexture(GL_TEXTURE_2D, s.textureFor(cmd.texture));
-                for (const PixelRect& region : under ? s.under : std::vector<PixelRect>{frame}) {
-                    const PixelRect r = clip & region;
+                if (static_cast<int>(c) == coverCommand) {
+                    // Its opaque middle replaces what is there: no blending needed, and none
+                    // is cheaper (the same pixels: a fully opaque source blends to itself).
+                    const PixelRect r = clip & cover;
+                    glDisable(GL_BLEND);
+                    glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+                    glDrawArrays(GL_TRIANGLES, cmd.firstVertex, end - cmd.firstVertex);
+                    glEnable(GL_BLEND);
+                }
+                const PixelRect* regions = around ? s.under.data() : &frame;
+                const std::size_t count = around ? s.under.size() : 1;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const PixelRect r = clip & regions[k];
                     if (r.empty()) continue;
                     glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
                     glDrawArrays(GL_TRIANGLES, cmd.firstVertex, end - cmd.firstVertex);

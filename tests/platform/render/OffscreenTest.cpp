@@ -223,6 +223,11 @@ TEST_F(OffscreenTest, OpaquePanelHidesWhatIsUnderItAndNothingElse) {
         for (int j = 0; j < 4; ++j)
             mesh(i % 2 ? MeshKind::Sphere : MeshKind::Box, {-3.6f + i * 1.2f, -1.6f + j * 1.1f, 6.0f + (i + j) % 3},
                  0.9f, {0.15f * i, 0.25f * j, 1 - 0.1f * i, (i + j) % 4 ? 1 : 0.5f});
+    // And a batch whose parts reach from one side of the frame to the other, around the panel.
+    auto* crowd = object("crowd", {0, 0, 7})->addComponent<MeshBatch>();
+    for (int i = 0; i < 9; ++i)
+        crowd->add({i % 2 ? MeshKind::Capsule : MeshKind::Sphere, {0.5f, 0.4f, 0.5f}, {1, 0.6f, 0.1f * i, 1},
+                    Mat4::trs({-4.4f + i * 1.1f, 2.2f - (i % 3) * 2.2f, 0}, Quat::identity(), {1, 1, 1})});
     // The panel: opaque blue but for a clear three-texel corner at each end of its top and bottom.
     auto panel = std::make_shared<Texture>(32, 16, "panel");
     panel->fill(Color(0.1f, 0.3f, 0.9f, 1));

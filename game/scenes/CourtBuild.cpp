@@ -224,9 +224,13 @@ Audience buildAudience(platform::Transform& parent) {
             for (int i = 0; i < 9; ++i) {
                 const int k = row * 9 + i + side * 4;
                 const Vec3 at{sign * (2.5f + i * 2.2f + row * 1.1f), 1.2f + row * 0.9f, 6.2f + row * 1.6f};
-                fans->add({MeshKind::Capsule, {0.7f, 0.45f, 0.5f}, paletteColor(shirts[k % 9]),
+                fans->add({MeshKind::Capsule,
+                           {0.7f, 0.45f, 0.5f},
+                           paletteColor(shirts[k % 9]),
                            platform::Mat4::trs(at + Vec3{0, 0.45f, 0}, platform::Quat::identity(), {1, 1, 1})});
-                fans->add({MeshKind::Sphere, {0.45f, 0.45f, 0.45f}, paletteColor(skins[k % 5]),
+                fans->add({MeshKind::Sphere,
+                           {0.45f, 0.45f, 0.45f},
+                           paletteColor(skins[k % 5]),
                            platform::Mat4::trs(at + Vec3{0, 1.15f, 0}, platform::Quat::identity(), {1, 1, 1})});
             }
         mesh(*crowd, "Flag", MeshKind::Box, {1.6f, 1.0f, 0.05f}, paletteColor(side == 0 ? "coral" : "sky"),

@@ -206,7 +206,9 @@ PixelRect screenBounds(const Mat4& mvp, Vec3 lo, Vec3 hi, const Letterbox& box) 
         y1 = std::max(y1, y);
     }
     // A pixel of slack each side for rounding.
-    const auto px = [&](float ndc, int origin, int size) { return origin + (ndc + 1) * 0.5f * static_cast<float>(size); };
+    const auto px = [&](float ndc, int origin, int size) {
+        return origin + (ndc + 1) * 0.5f * static_cast<float>(size);
+    };
     return {static_cast<int>(std::floor(px(x0, box.x, box.width))) - 1,
             static_cast<int>(std::floor(px(y0, box.y, box.height))) - 1,
             static_cast<int>(std::ceil(px(x1, box.x, box.width))) + 1,
@@ -273,7 +275,7 @@ struct GlRenderer::State {
         GLuint program = 0;
         GLint mvp = -1, tex = -1;
     };
-    Flat flat, flatPlain;  // flat colour times a texture; flat colour alone (2D without a picture)
+    Flat flat, flatPlain;            // flat colour times a texture; flat colour alone (2D without a picture)
     Mesh meshes[5][kMeshDetails];    // by kind, then detail (the round ones cut coarser when small)
     MeshData unit[5][kMeshDetails];  // the same on the CPU, for building batches
     std::unordered_map<std::uint64_t, Batch> batches;  // by the batch's instance id
@@ -523,10 +525,9 @@ struct GlRenderer::State {
         // Whole window pixels well inside, a pixel of slack for rounding.
         const float sx = static_cast<float>(box.width) / kReferenceWidth;
         const float sy = static_cast<float>(box.height) / kReferenceHeight;
-        const PixelRect r{static_cast<int>(std::ceil(box.x + lx * sx)) + 1,
-                          static_cast<int>(std::ceil(box.y + ly * sy)) + 1,
-                          static_cast<int>(std::floor(box.x + hx * sx)) - 1,
-                          static_cast<int>(std::floor(box.y + hy * sy)) - 1};
+        const PixelRect r{
+            static_cast<int>(std::ceil(box.x + lx * sx)) + 1, static_cast<int>(std::ceil(box.y + ly * sy)) + 1,
+            static_cast<int>(std::floor(box.x + hx * sx)) - 1, static_cast<int>(std::floor(box.y + hy * sy)) - 1};
         return r & PixelRect{box.x, box.y, box.x + box.width, box.y + box.height};
     }
 
@@ -581,7 +582,7 @@ bool GlRenderer::init(std::string& error) {
     }
     const char* shaderVersion = std::strncmp(version, "OpenGL ES", 9) == 0 ? kEsVersion : kDesktopVersion;
     for (State::Lit* lit : {&s.plain, &s.textured, &s.batched}) {
-        const char* defines = lit == &s.textured ? "#define TEXTURED 1\n"
+        const char* defines = lit == &s.textured  ? "#define TEXTURED 1\n"
                               : lit == &s.batched ? "#define VERTEX_COLOR 1\n"
                                                   : "";
         lit->program = link(shaderVersion, kLitVs, kLitFs, defines, error);
@@ -606,8 +607,8 @@ bool GlRenderer::init(std::string& error) {
     }
 
     for (int k = 0; k < 5 * kMeshDetails; ++k) {
-        const MeshData& data = s.unit[k % 5][k / 5] =
-            makeMesh(static_cast<MeshKind>(k % 5), static_cast<MeshDetail>(k / 5));
+        const MeshData& data = s.unit[k % 5][k / 5] = makeMesh(static_cast<MeshKind>(k % 5),
+                                                               static_cast<MeshDetail>(k / 5));
         State::Mesh& m = s.meshes[k % 5][k / 5];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
@@ -676,8 +677,7 @@ void GlRenderer::release() {
         if (flat->program) glDeleteProgram(flat->program);
     for (auto& kind : s.meshes)
         for (State::Mesh& m : kind) m.release();
-    for (auto& [id, b] : s.batches)
-        b.mesh.release();
+    for (auto& [id, b] : s.batches) b.mesh.release();
     s.batches.clear();
     if (s.streamVao) glDeleteVertexArrays(1, &s.streamVao);
     if (s.streamVbo) glDeleteBuffers(1, &s.streamVbo);
@@ -739,10 +739,9 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
     if (coverCommand < 0) {
         s.under.push_back(frame);
     } else {  // the bands below and above the cover, then its left and right
-        for (const PixelRect& band : {PixelRect{frame.x0, frame.y0, frame.x1, cover.y0},
-                                      PixelRect{frame.x0, cover.y1, frame.x1, frame.y1},
-                                      PixelRect{frame.x0, cover.y0, cover.x0, cover.y1},
-                                      PixelRect{cover.x1, cover.y0, frame.x1, cover.y1}})
+        for (const PixelRect& band :
+             {PixelRect{frame.x0, frame.y0, frame.x1, cover.y0}, PixelRect{frame.x0, cover.y1, frame.x1, frame.y1},
+              PixelRect{frame.x0, cover.y0, cover.x0, cover.y1}, PixelRect{cover.x1, cover.y0, frame.x1, cover.y1}})
             if (!band.empty()) s.under.push_back(band);
     }
     const bool split = coverCommand >= 0;
@@ -836,7 +835,8 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             GLsizei runFirst = 0, runCount = 0;
             for (const std::uint32_t p : b.order) {
                 const MeshBatch::Part& part = mb.parts()[p];
-                const auto d = static_cast<std::size_t>(detailFor(part.mesh, model * part.local * scaleMatrix(part.size)));
+                const auto d = static_cast<std::size_t>(
+                    detailFor(part.mesh, model * part.local * scaleMatrix(part.size)));
                 const GLsizei first = b.first[d][p], count = b.count[d][p];
                 if (runCount > 0 && first == runFirst + runCount) {
                     runCount += count;
@@ -853,30 +853,30 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                                reinterpret_cast<void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)));
         };
         auto drawSprite = [&](const SpriteRenderer& sr) {
-        const Sprite& sp = *sr.sprite;
-        const Texture& tex = *sp.texture;
-        const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
-        const Mat4 m = sr.drawMatrix(alpha);
-        const Vec3 scl = sr.transform().lossyScale();
-        const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
-        Vec3 right, up;
-        Vec3 origin = m.multiplyPoint({0, 0, 0});
-        if (sr.billboard) {
-            right = camRight * (w * scl.x);
-            up = camUp * (h * scl.y);
-        } else {
-            right = m.multiplyVector({w, 0, 0});
-            up = m.multiplyVector({0, h, 0});
-        }
-        const Vec3 centre = origin + right * (0.5f - sp.pivot.x) + up * (0.5f - sp.pivot.y);
-        float u0 = sp.rect.x / static_cast<float>(tex.width());
-        float u1 = (sp.rect.x + sp.rect.width) / static_cast<float>(tex.width());
-        const float v0 = sp.rect.y / static_cast<float>(tex.height());
-        const float v1 = (sp.rect.y + sp.rect.height) / static_cast<float>(tex.height());
-        if (sr.flipX) std::swap(u0, u1);
-        glDisable(GL_CULL_FACE);
-        s.quad(centre, right * 0.5f, up * 0.5f, u0, v0, u1, v1, sr.color);
-        s.drawStream(vp, s.textureFor(sp.texture));
+            const Sprite& sp = *sr.sprite;
+            const Texture& tex = *sp.texture;
+            const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
+            const Mat4 m = sr.drawMatrix(alpha);
+            const Vec3 scl = sr.transform().lossyScale();
+            const float w = sp.rect.width / ppu, h = sp.rect.height / ppu;
+            Vec3 right, up;
+            Vec3 origin = m.multiplyPoint({0, 0, 0});
+            if (sr.billboard) {
+                right = camRight * (w * scl.x);
+                up = camUp * (h * scl.y);
+            } else {
+                right = m.multiplyVector({w, 0, 0});
+                up = m.multiplyVector({0, h, 0});
+            }
+            const Vec3 centre = origin + right * (0.5f - sp.pivot.x) + up * (0.5f - sp.pivot.y);
+            float u0 = sp.rect.x / static_cast<float>(tex.width());
+            float u1 = (sp.rect.x + sp.rect.width) / static_cast<float>(tex.width());
+            const float v0 = sp.rect.y / static_cast<float>(tex.height());
+            const float v1 = (sp.rect.y + sp.rect.height) / static_cast<float>(tex.height());
+            if (sr.flipX) std::swap(u0, u1);
+            glDisable(GL_CULL_FACE);
+            s.quad(centre, right * 0.5f, up * 0.5f, u0, v0, u1, v1, sr.color);
+            s.drawStream(vp, s.textureFor(sp.texture));
             glEnable(GL_CULL_FACE);
             current = 0;  // the flat program is in use now
         };
@@ -885,7 +885,8 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             if (!r->visible || !r->isActiveAndEnabled()) continue;
             const auto* mr = dynamic_cast<const MeshRenderer*>(r);
             const auto* mb = mr ? nullptr : dynamic_cast<const MeshBatch*>(r);
-            const Vec3 at = mb ? r->transform().localToWorldMatrix().multiplyPoint(mb->centre()) : r->transform().position();
+            const Vec3 at = mb ? r->transform().localToWorldMatrix().multiplyPoint(mb->centre())
+                               : r->transform().position();
             const float depth = dot(at - eye, camForward);
             // Drawn in pieces, each mesh goes only to the pieces its box on screen reaches.
             PixelRect area = kEverywhere;

@@ -35,7 +35,7 @@ inline constexpr float kTinyMeshPixels = 6;
 
 /// The detail a round mesh reaching `radiusPixels` from its centre on screen is drawn with.
 inline MeshDetail detailForPixels(float radiusPixels) {
-    return radiusPixels < kTinyMeshPixels    ? MeshDetail::Tiny
+    return radiusPixels < kTinyMeshPixels     ? MeshDetail::Tiny
            : radiusPixels < kCoarseMeshPixels ? MeshDetail::Coarse
                                               : MeshDetail::Full;
 }

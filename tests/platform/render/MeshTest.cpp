@@ -20,40 +20,40 @@ TEST(Meshes, EveryTriangleWindsTheSameWayAndNormalsPointOut) {
                                                       {MeshKind::Cylinder, "cylinder"}};
     for (const auto& [kind, name0] : kinds)
         for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Coarse, MeshDetail::Tiny}) {
-        const std::string name = std::string(name0) + " at detail " + std::to_string(static_cast<int>(detail));
-        const MeshData m = makeMesh(kind, detail);
-        ASSERT_FALSE(m.indices.empty()) << name;
-        ASSERT_EQ(m.indices.size() % 3, 0u) << name;
-        int wrong = 0, degenerate = 0;
-        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-        for (const MeshVertex& v : m.vertices) {
-            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
-            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
-        }
-        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const MeshVertex& a = m.vertices.at(m.indices[i]);
-            const MeshVertex& b = m.vertices.at(m.indices[i + 1]);
-            const MeshVertex& c = m.vertices.at(m.indices[i + 2]);
-            const Vec3 n = cross(b.position - a.position, c.position - a.position);
-            if (n.sqrMagnitude() < 1e-12f) {
-                ++degenerate;  // the poles of a sphere fold rows into points
-                continue;
+            const std::string name = std::string(name0) + " at detail " + std::to_string(static_cast<int>(detail));
+            const MeshData m = makeMesh(kind, detail);
+            ASSERT_FALSE(m.indices.empty()) << name;
+            ASSERT_EQ(m.indices.size() % 3, 0u) << name;
+            int wrong = 0, degenerate = 0;
+            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            for (const MeshVertex& v : m.vertices) {
+                lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+                hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
             }
-            const Vec3 avgNormal = a.normal + b.normal + c.normal;
-            if (dot(n, avgNormal) >= 0) ++wrong;
-            // Normals point away from the middle of the mesh (the plane: up).
-            const Vec3 centroid = (a.position + b.position + c.position) / 3;
-            if (kind != MeshKind::Plane && dot(avgNormal, centroid) <= 0) ++wrong;
-        }
-        EXPECT_EQ(wrong, 0) << name;
-        EXPECT_LT(degenerate * 6, static_cast<int>(m.indices.size() / 3)) << name;
-        // Unit sizes: 1 across, 1 tall (2 for capsule and cylinder), plane flat.
-        const float tall = (kind == MeshKind::Capsule || kind == MeshKind::Cylinder) ? 2.0f
-                           : kind == MeshKind::Plane                                 ? 0.0f
-                                                                                     : 1.0f;
-        EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-3f) << name;
-        EXPECT_NEAR(hi.z - lo.z, 1.0f, 1e-2f) << name;
-        EXPECT_NEAR(hi.y - lo.y, tall, 1e-3f) << name;
+            for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+                const MeshVertex& a = m.vertices.at(m.indices[i]);
+                const MeshVertex& b = m.vertices.at(m.indices[i + 1]);
+                const MeshVertex& c = m.vertices.at(m.indices[i + 2]);
+                const Vec3 n = cross(b.position - a.position, c.position - a.position);
+                if (n.sqrMagnitude() < 1e-12f) {
+                    ++degenerate;  // the poles of a sphere fold rows into points
+                    continue;
+                }
+                const Vec3 avgNormal = a.normal + b.normal + c.normal;
+                if (dot(n, avgNormal) >= 0) ++wrong;
+                // Normals point away from the middle of the mesh (the plane: up).
+                const Vec3 centroid = (a.position + b.position + c.position) / 3;
+                if (kind != MeshKind::Plane && dot(avgNormal, centroid) <= 0) ++wrong;
+            }
+            EXPECT_EQ(wrong, 0) << name;
+            EXPECT_LT(degenerate * 6, static_cast<int>(m.indices.size() / 3)) << name;
+            // Unit sizes: 1 across, 1 tall (2 for capsule and cylinder), plane flat.
+            const float tall = (kind == MeshKind::Capsule || kind == MeshKind::Cylinder) ? 2.0f
+                               : kind == MeshKind::Plane                                 ? 0.0f
+                                                                                         : 1.0f;
+            EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-3f) << name;
+            EXPECT_NEAR(hi.z - lo.z, 1.0f, 1e-2f) << name;
+            EXPECT_NEAR(hi.y - lo.y, tall, 1e-3f) << name;
         }
 }
 

@@ -165,8 +165,8 @@ TEST_F(OffscreenTest, BatchDrawsTheSamePictureAsItsPartsDrawnOneByOne) {
         Vec3 objectAt;
         float alpha;
     };
-    const Case cases[] = {{4, {0, 0, 0}, 1}, {30, {0, 0, 0}, 1}, {90, {0, 0, 0}, 1}, {12, {1, -0.5f, 2}, 1},
-                          {12, {0, 0, 0}, 0.5f}};
+    const Case cases[] = {
+        {4, {0, 0, 0}, 1}, {30, {0, 0, 0}, 1}, {90, {0, 0, 0}, 1}, {12, {1, -0.5f, 2}, 1}, {12, {0, 0, 0}, 0.5f}};
     std::string error;
     auto renderer = makeOffscreenRenderer(320, 180, error);
     ASSERT_NE(renderer, nullptr) << error;
@@ -180,9 +180,16 @@ TEST_F(OffscreenTest, BatchDrawsTheSamePictureAsItsPartsDrawnOneByOne) {
         };
         const Placed parts[] = {
             {MeshKind::Capsule, Vec3{0.7f, 0.45f, 0.5f} * k, Vec3{-0.6f, 0, 0} * k, Quat::identity(), {1, 0.5f, 0, 1}},
-            {MeshKind::Sphere, Vec3{0.45f, 0.45f, 0.45f} * k, Vec3{0.6f, 0.3f, 0} * k, Quat::identity(),
+            {MeshKind::Sphere,
+             Vec3{0.45f, 0.45f, 0.45f} * k,
+             Vec3{0.6f, 0.3f, 0} * k,
+             Quat::identity(),
              {0, 0.8f, 0.2f, c.alpha}},
-            {MeshKind::Box, Vec3{0.5f, 0.3f, 0.4f} * k, Vec3{0, -0.7f, 0} * k, Quat::euler(0, 30, 10), {0.9f, 0.9f, 0.9f, 1}},
+            {MeshKind::Box,
+             Vec3{0.5f, 0.3f, 0.4f} * k,
+             Vec3{0, -0.7f, 0} * k,
+             Quat::euler(0, 30, 10),
+             {0.9f, 0.9f, 0.9f, 1}},
         };
         GameObject* root = object("parts", c.objectAt + Vec3{0, 0, c.distance});
         for (const Placed& p : parts) {
@@ -226,19 +233,22 @@ TEST_F(OffscreenTest, OpaquePanelHidesWhatIsUnderItAndNothingElse) {
     // And a batch whose parts reach from one side of the frame to the other, around the panel.
     auto* crowd = object("crowd", {0, 0, 7})->addComponent<MeshBatch>();
     for (int i = 0; i < 9; ++i)
-        crowd->add({i % 2 ? MeshKind::Capsule : MeshKind::Sphere, {0.5f, 0.4f, 0.5f}, {1, 0.6f, 0.1f * i, 1},
+        crowd->add({i % 2 ? MeshKind::Capsule : MeshKind::Sphere,
+                    {0.5f, 0.4f, 0.5f},
+                    {1, 0.6f, 0.1f * i, 1},
                     Mat4::trs({-4.4f + i * 1.1f, 2.2f - (i % 3) * 2.2f, 0}, Quat::identity(), {1, 1, 1})});
     // The panel: opaque blue but for a clear three-texel corner at each end of its top and bottom.
     auto panel = std::make_shared<Texture>(32, 16, "panel");
     panel->fill(Color(0.1f, 0.3f, 0.9f, 1));
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x)
-            for (const auto& [cx, cy] : {std::pair{x, y}, std::pair{31 - x, y}, std::pair{x, 15 - y}, std::pair{31 - x, 15 - y}})
+            for (const auto& [cx, cy] :
+                 {std::pair{x, y}, std::pair{31 - x, y}, std::pair{x, 15 - y}, std::pair{31 - x, 15 - y}})
                 panel->setPixel(cx, cy, Color(1, 1, 1, 0));
     auto quad = [](Rect r, Color c) {
         const Vec2 a{r.x, r.y}, b{r.x + r.width, r.y}, d{r.x + r.width, r.y + r.height}, e{r.x, r.y + r.height};
-        return std::array<Vertex2D, 6>{{{a, {0, 1}, c}, {b, {1, 1}, c}, {d, {1, 0}, c}, {a, {0, 1}, c}, {d, {1, 0}, c},
-                                        {e, {0, 0}, c}}};
+        return std::array<Vertex2D, 6>{
+            {{a, {0, 1}, c}, {b, {1, 1}, c}, {d, {1, 0}, c}, {a, {0, 1}, c}, {d, {1, 0}, c}, {e, {0, 0}, c}}};
     };
     bool withPanel = false;
     engine.service<Overlays2D>().add(0, [&](DrawList2D& list) {

@@ -205,23 +205,14 @@ PixelRect screenBounds(const Mat4& mvp, Vec3 lo, Vec3 hi, const Letterbox& box) 
         x1 = std::max(x1, x);
         y1 = std::max(y1, y);
     }
-    // A pixel of slack each side for rounding.
+    // A pixel of slack each side for rounding; far off the frame is as good as just off it.
     const auto px = [&](float ndc, int origin, int size) {
-        return origin + (ndc + 1) * 0.5f * static_cast<float>(size);
+        return origin + (std::clamp(ndc, -2.0f, 2.0f) + 1) * 0.5f * static_cast<float>(size);
     };
     return {static_cast<int>(std::floor(px(x0, box.x, box.width))) - 1,
             static_cast<int>(std::floor(px(y0, box.y, box.height))) - 1,
             static_cast<int>(std::ceil(px(x1, box.x, box.width))) + 1,
             static_cast<int>(std::ceil(px(y1, box.y, box.height))) + 1};
-}
-
-// The unit meshes' extents (see MeshRenderer).
-void unitBounds(MeshKind kind, Vec3& lo, Vec3& hi) {
-    const float y = kind == MeshKind::Capsule || kind == MeshKind::Cylinder ? 1.0f
-                    : kind == MeshKind::Plane                               ? 0.0f
-                                                                            : 0.5f;
-    lo = {-0.5f, -y, -0.5f};
-    hi = {0.5f, y, 0.5f};
 }
 
 }  // namespace
@@ -892,7 +883,7 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
             PixelRect area = kEverywhere;
             if (split && mr) {
                 Vec3 lo, hi;
-                unitBounds(mr->mesh, lo, hi);
+                unitMeshBounds(mr->mesh, lo, hi);
                 area = screenBounds(vp * mr->drawMatrix(alpha) * scaleMatrix(mr->size), lo, hi, box);
             } else if (split && mb && !mb->parts().empty()) {
                 area = screenBounds(vp * mb->drawMatrix(alpha), mb->boundsMin(), mb->boundsMax(), box);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Meshes.h"
 #include "platform/render/RenderWorld.h"
 
 namespace platform {
@@ -52,13 +53,12 @@ Mat4 Renderable::drawMatrix(float alpha) const {
 namespace platform {
 
 void MeshBatch::add(const Part& part) {
-    // The unit mesh's box (see MeshRenderer), scaled and placed.
-    const float y = part.mesh == MeshKind::Capsule || part.mesh == MeshKind::Cylinder ? 1.0f
-                    : part.mesh == MeshKind::Plane                                    ? 0.0f
-                                                                                      : 0.5f;
+    // The unit mesh's box, scaled and placed.
+    Vec3 lo, hi;
+    unitMeshBounds(part.mesh, lo, hi);
     for (int c = 0; c < 8; ++c) {
-        const Vec3 corner{(c & 1 ? 0.5f : -0.5f) * part.size.x, (c & 2 ? y : -y) * part.size.y,
-                          (c & 4 ? 0.5f : -0.5f) * part.size.z};
+        const Vec3 corner{(c & 1 ? hi.x : lo.x) * part.size.x, (c & 2 ? hi.y : lo.y) * part.size.y,
+                          (c & 4 ? hi.z : lo.z) * part.size.z};
         const Vec3 p = part.local.multiplyPoint(corner);
         if (parts_.empty() && c == 0) lo_ = hi_ = p;
         lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};

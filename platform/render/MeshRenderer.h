@@ -61,8 +61,8 @@ public:
 
 /// Primitive meshes that keep still relative to one another (the fans in a stand), drawn in one go
 /// instead of one draw each. Each part is a unit mesh (as for MeshRenderer) scaled by its `size`,
-/// placed by `local` in this object's space and coloured; the whole moves with the object. Round
-/// parts are cut as finely as the largest of them needs on screen.
+/// placed by `local` in this object's space and coloured; the whole moves with the object. Each
+/// round part is cut as finely as its own size on screen needs.
 class MeshBatch : public Renderable {
 public:
     struct Part {

@@ -19,9 +19,19 @@ struct MeshData {
     std::vector<std::uint16_t> indices;  ///< triangles, counter-clockwise seen from outside
 };
 
+/// The unit mesh's extents (see MeshRenderer): 1 across, 1 tall (2 for capsule and cylinder,
+/// none for the plane).
+inline void unitMeshBounds(MeshKind kind, Vec3& lo, Vec3& hi) {
+    const float y = kind == MeshKind::Capsule || kind == MeshKind::Cylinder ? 1.0f
+                    : kind == MeshKind::Plane                               ? 0.0f
+                                                                            : 0.5f;
+    lo = {-0.5f, -y, -0.5f};
+    hi = {0.5f, y, 0.5f};
+}
+
 /// How finely the round meshes (sphere, capsule, cylinder) are cut; boxes and planes are the same
-/// at every detail. Coarse has half the slices and stacks of full, tiny a third of them, for
-/// things drawn so small that the outline differs by under half a pixel.
+/// at every detail. Full has 24 slices and 16 stacks, coarse 12 and 8, tiny 8 and 6, for things
+/// drawn so small that the outline differs by under half a pixel.
 enum class MeshDetail : std::uint8_t { Full, Coarse, Tiny };
 inline constexpr int kMeshDetails = 3;
 

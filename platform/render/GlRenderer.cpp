@@ -895,7 +895,10 @@ void GlRenderer::draw(Engine& engine, unsigned framebuffer, int width, int heigh
                     continue;
                 // A sprite faded out to nothing (the backdrop's second layer between cross-fades)
                 // changes no pixel; a fully opaque one is drawn with the opaque meshes, unblended.
-                if (sr->color.a <= 0) continue;
+                if (sr->color.a <= 0) {
+                    s.textureFor(sr->sprite->texture);  // kept ready, as when it was drawn: no hitch as it fades in
+                    continue;
+                }
                 if (sr->color.a >= 0.999f && !s.translucent(sr->sprite->texture)) s.opaque.push_back({depth, r, area});
                 else s.blended.push_back({depth, r, area});
                 continue;

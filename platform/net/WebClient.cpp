@@ -39,6 +39,11 @@ WebRequest WebClient::send(Method method, std::string url, std::string body, Don
     WebRequest handle(state);
     const auto now = std::chrono::steady_clock::now();
 
+    // Without libcurl nothing can be sent, and the address was not refused: say which it is.
+    if (std::string missing = backEndMissing(); !missing.empty()) {
+        endLater(state, WebResult{0, {}, std::move(missing)}, std::move(onDone), now, showBody);
+        return handle;
+    }
     std::string why;
     if (!isAllowedAddress(state->url, &why)) {
         Log::warning(strCat("Web request refused: ", methodName(method), " ", state->url, ": ", why));

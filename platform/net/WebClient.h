@@ -96,6 +96,8 @@ private:
         SteadyTime startedAt;
         bool showBody;
     };
+    /// Why the back end can send nothing at all (libcurl could not be loaded), else empty.
+    static std::string backEndMissing();
     /// The back end's part of send: hands the request to libcurl or the browser; the reason when
     /// it could not.
     std::string startTransfer(Transfer& t, Method method, const std::string& body);

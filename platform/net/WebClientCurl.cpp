@@ -75,6 +75,8 @@ WebClient::~WebClient() {
     if (multi) detail::curl()->multi_cleanup(multi);
 }
 
+std::string WebClient::backEndMissing() { return detail::curl() ? std::string() : detail::curlError(); }
+
 std::string WebClient::startTransfer(Transfer& t, Method method, const std::string& body) {
     const detail::CurlApi* api = detail::curl();
     if (!api) return detail::curlError();

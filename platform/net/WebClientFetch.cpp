@@ -64,6 +64,8 @@ WebClient::~WebClient() {
     ended_.clear();
 }
 
+std::string WebClient::backEndMissing() { return {}; }  // the browser's fetch is always there
+
 std::string WebClient::startTransfer(Transfer& t, Method method, const std::string& body) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);

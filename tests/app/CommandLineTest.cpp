@@ -333,7 +333,8 @@ TEST(Executable, WithoutLibcurlOrSdl2ItStillPlaysAndSaysWhy) {
         std::ofstream(dir / "lib" / name) << "not a library\n";
     std::ofstream(dir / "net.txt") << "net get https://example.invalid/\nuntil net_idle 2\n"
                                       "expect net.last.status == 0\n"
-                                      "expect net.last.error has \"libcurl.so.4 could not be loaded\"\nquit\n";
+                                      "expect net.last.error has \"libcurl.so.4 could not be loaded\"\n"
+                                      "expect net.last.error lacks \"refused\"\nquit\n";
     auto run = [&](const std::string& args, std::string& output) {
         const std::string cmd = "LD_LIBRARY_PATH=" + (dir / "lib").string() +
                                 " DISPLAY=:0 " SPIKE_BINARY_DIR "/app/spike-rally " + args + " 2>&1";
@@ -349,7 +350,7 @@ TEST(Executable, WithoutLibcurlOrSdl2ItStillPlaysAndSaysWhy) {
     EXPECT_EQ(run("--headless --data-dir " + (dir / "a").string() + " --script " + (dir / "net.txt").string(), output),
               0)
         << output;
-    EXPECT_NE(output.find("2 passed, 0 failed"), std::string::npos) << output;
+    EXPECT_NE(output.find("3 passed, 0 failed"), std::string::npos) << output;
     EXPECT_NE(output.find("Web requests: libcurl.so.4 could not be loaded"), std::string::npos) << output;
 
     EXPECT_EQ(run("--frames 5 --data-dir " + (dir / "b").string(), output), 0) << output;

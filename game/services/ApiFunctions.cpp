@@ -64,8 +64,11 @@ void ApiFunctions::UserAutoRegisterAsync() {
     // player keeps the record of the last launch.
     auto failed = [self] {
         platform::Log::info("Login Failed");
-        if (self) self->CheckUserLoggedInOrNot();
+        if (!self) return;
+        self->CheckUserLoggedInOrNot();
+        self->registrationAnswered();
     };
+    registering_ = true;
     HttpApi::Post(
         HttpApiUri::apiUrl() + "/user/create/auto", form(), true,
         [self, failed](const ApiResponse& reply) {
@@ -73,8 +76,14 @@ void ApiFunctions::UserAutoRegisterAsync() {
             if (!reply.IsSuccess) return failed();
             self->SerializeUserData(reply.Text);
             self->CheckUserLoggedInOrNot();
+            self->registrationAnswered();
         },
         [failed](const std::string&) { failed(); });
+}
+
+void ApiFunctions::registrationAnswered() {
+    registering_ = false;
+    for (; playsWaiting_ > 0; --playsWaiting_) UserGamePlayUpdate();
 }
 
 void ApiFunctions::SerializeUserData(const std::string& text) {
@@ -127,6 +136,10 @@ void ApiFunctions::CheckUserLoggedInOrNot() {
 
 void ApiFunctions::UserGamePlayUpdate() {
     if (HttpApiUri::offline()) return;
+    if (registering_) {
+        ++playsWaiting_;
+        return;
+    }
     auto failed = [] { platform::Log::info("Gameplay Failed"); };
     HttpApi::Post(
         HttpApiUri::apiUrl() + "/add/game/play", form(), true,

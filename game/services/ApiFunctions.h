@@ -2,7 +2,8 @@
 // the device's identifier, the reply becomes the held account record and is stored, and the
 // backend's version decides between the forced-update popup and the daily-reward popup. Each
 // league match started from the menu, and each restart from the pause dialog, reports one game
-// played. Nothing waits for these requests; their answers arrive frames later.
+// played. Nothing waits for these requests; their answers arrive frames later (a play report made
+// before the registration has answered is sent once it has).
 //
 // With no backend address (the default) nothing is sent: one log line says the game is offline,
 // and the daily-reward popup opens as after an equal version check.
@@ -51,7 +52,9 @@ public:
     /// Takes the stored record (if any) as the held one and logs in; a record without a push token
     /// has the push component send its latest one.
     void CheckUserLoggedInOrNot();
-    /// POSTs one game played: "Gameplay Successful" or "Gameplay Failed".
+    /// POSTs one game played: "Gameplay Successful" or "Gameplay Failed". While the launch's
+    /// registration is unanswered the report waits for it (the backend counts plays only for a
+    /// device it knows, so one sent first would be lost).
     void UserGamePlayUpdate();
     /// Opens the game's store page (the setting "storeUrl").
     void GoToPlayStore() { openStorePage(); }
@@ -69,6 +72,11 @@ public:
 
 private:
     static void versionChecked(bool sameVersion);
+    /// The registration has answered (either way): the reports that waited for it go out.
+    void registrationAnswered();
+
+    bool registering_ = false;
+    int playsWaiting_ = 0;
 
     static inline AccountListener* gameState_ = nullptr;
     static inline AccountListener* menu_ = nullptr;

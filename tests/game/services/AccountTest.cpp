@@ -2,7 +2,12 @@
 // and a raw test server for the replies it rarely gives.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "OnlineFixture.h"
 #include "ServerProcess.h"
@@ -79,6 +84,32 @@ TEST_F(AccountTest, TheFormIsTheGameNumberAndTheDeviceIdInThatOrder) {
     EXPECT_EQ(seen[0].body, body);
     EXPECT_EQ(seen[1].target, "/api/add/game/play");
     EXPECT_EQ(seen[1].body, body);
+}
+
+TEST_F(AccountTest, APlayReportedBeforeTheRegistrationAnsweredIsSentAfterIt) {
+    // The backend counts plays only for a device it knows: the registration is held back until
+    // the test lets it answer.
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    raw_.emplace([answer](const RawHttpServer::Request& r) -> std::optional<std::string> {
+        if (r.target == "/api/user/create/auto")
+            while (!*answer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return json(200, "OK", userReply(platform::Device::appVersion()));
+    });
+    useBackend(raw_->url(""));
+    platform::LogCapture log;
+    addAccount();
+    frames(2);
+    EXPECT_EQ(requestsStarted(), 1u) << "the registration";
+    ApiFunctions::reportGamePlayed();
+    frames(2);
+    EXPECT_EQ(requestsStarted(), 1u) << "the play waits for the registration's answer";
+    *answer = true;
+    settle();
+    EXPECT_EQ(requestsStarted(), 2u);
+    EXPECT_EQ(log.count("Gameplay Successful"), 1);
+    const auto seen = raw_->requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].target, "/api/add/game/play");
 }
 
 TEST_F(AccountTest, AnyOtherVersionTextOpensTheForcedUpdatePopup) {

@@ -87,23 +87,38 @@ void BM_LaunchToMenuWholeWall(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToMenuWholeWall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_MenuFrame(benchmark::State& state) {
-    Launch launch;
+/// Launches to the menu and lets it settle for a second (the side buttons slid in).
+void settleOnMenu(Launch& launch) {
     int n = 0;
     while (!Launch::menuReady() && n++ < 900) launch.frame();
-    for (int i = 0; i < 60; ++i) launch.frame();  // past the entry animation
+    for (int i = 0; i < 60; ++i) launch.frame();
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+    Launch launch;
+    settleOnMenu(launch);
     for (auto _ : state) launch.frame();
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMicrosecond);
 
-/// Each iteration one game frame with its drawing, waited for; the 99th percentile as a counter.
-void timeDrawnFrames(benchmark::State& state, Launch& launch, platform::Renderer& renderer) {
+/// Times frames drawn at 1280 x 720 on the offscreen path (Mesa llvmpipe with two raster threads,
+/// as on the test machines): the game's frame plus the drawing, waited for; one untimed frame
+/// first, so the renderer's own set-up is not counted. Median and 99th percentile.
+void timeDrawnFrames(benchmark::State& state, Launch& launch) {
+    std::string error;
+    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
+    if (!renderer) {
+        state.SkipWithError(("no offscreen renderer: " + error).c_str());
+        return;
+    }
+    renderer->render(*launch.engine);
+    renderer->finish();
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         launch.frame();
-        renderer.render(*launch.engine);
-        renderer.finish();
+        renderer->render(*launch.engine);
+        renderer->finish();
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(took);
         ms.push_back(took * 1000);
@@ -112,66 +127,40 @@ void timeDrawnFrames(benchmark::State& state, Launch& launch, platform::Renderer
     if (!ms.empty()) state.counters["p99_ms"] = ms[static_cast<std::size_t>(0.99 * double(ms.size() - 1))];
 }
 
-/// A menu frame drawn at 1280 x 720 on the offscreen path (Mesa llvmpipe with two raster threads,
-/// as on the test machines): the game's frame plus the drawing, waited for. On a first launch the
-/// day's reward is up over the menu, its panel over a dimmed court.
+/// A menu frame drawn. On a first launch the day's reward is up over the menu, its panel over a
+/// dimmed court.
 void BM_MenuFrameDrawn1280x720(benchmark::State& state) {
     ::setenv("LP_NUM_THREADS", "2", 0);
     Launch launch;
-    int n = 0;
-    while (!Launch::menuReady() && n++ < 900) launch.frame();
-    for (int i = 0; i < 60; ++i) launch.frame();
-    std::string error;
-    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
-    if (!renderer) {
-        state.SkipWithError(("no offscreen renderer: " + error).c_str());
-        return;
-    }
-    renderer->render(*launch.engine);
-    renderer->finish();
-    timeDrawnFrames(state, launch, *renderer);
+    settleOnMenu(launch);
+    timeDrawnFrames(state, launch);
 }
 BENCHMARK(BM_MenuFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-/// The menu alone at 1280 x 720, the day's reward left for later (its close button), as a player
-/// sees it on every launch after the first claim.
+/// The menu alone drawn, the day's reward left for later (its close button), as a player sees it
+/// on every launch after the first claim.
 void BM_MenuAloneFrameDrawn1280x720(benchmark::State& state) {
     ::setenv("LP_NUM_THREADS", "2", 0);
     Launch launch;
-    int n = 0;
-    while (!Launch::menuReady() && n++ < 900) launch.frame();
-    for (int i = 0; i < 60 && !DailyReward::Instance(); ++i) launch.frame();
+    settleOnMenu(launch);
     if (!DailyReward::Instance()) {
         state.SkipWithError("the day's reward was never shown");
         return;
     }
     DailyReward::Instance()->clickBack();
     for (int i = 0; i < 60; ++i) launch.frame();
-    std::string error;
-    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
-    if (!renderer) {
-        state.SkipWithError(("no offscreen renderer: " + error).c_str());
-        return;
-    }
-    renderer->render(*launch.engine);
-    renderer->finish();
-    timeDrawnFrames(state, launch, *renderer);
+    timeDrawnFrames(state, launch);
 }
 BENCHMARK(BM_MenuAloneFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-/// A rally frame drawn at 1280 x 720, as the player sees it: the match started by the menu's start
-/// button, the menu gone, the match camera, the bot playing the player's side; median and 99th
-/// percentile of the frame with its drawing.
+/// A rally frame drawn, as the player sees it: the match started by the menu's start button, the
+/// menu gone, the match camera, the bot playing the player's side.
 void BM_RallyFrameDrawn1280x720(benchmark::State& state) {
     ::setenv("LP_NUM_THREADS", "2", 0);
     Launch launch;
-    int n = 0;
-    while (!Launch::menuReady() && n++ < 900) launch.frame();
-    for (int i = 0; i < 60; ++i) launch.frame();
-    std::string error;
-    auto renderer = platform::makeOffscreenRenderer(1280, 720, error);
-    if (!renderer || !MainMenuView::get()) {
-        state.SkipWithError(("no menu or no offscreen renderer: " + error).c_str());
+    settleOnMenu(launch);
+    if (!MainMenuView::get()) {
+        state.SkipWithError("no menu");
         return;
     }
     launch.engine->service<autoplay::AutoplayBot>().start(autoplay::skillFor(0.5f));
@@ -182,7 +171,7 @@ void BM_RallyFrameDrawn1280x720(benchmark::State& state) {
         state.SkipWithError("the match did not start from the menu");
         return;
     }
-    timeDrawnFrames(state, launch, *renderer);
+    timeDrawnFrames(state, launch);
 }
 BENCHMARK(BM_RallyFrameDrawn1280x720)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

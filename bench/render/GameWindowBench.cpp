@@ -29,6 +29,33 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+/// Starts `args` (a name looked up on PATH, or a path) with `env` (nullptr: this process's own),
+/// its output thrown away unless `stdoutFd` takes its standard output. 0 when it could not start.
+pid_t spawn(std::vector<std::string> args, std::vector<std::string>* env, int stdoutFd = -1) {
+    auto argv = pointers(args);
+    std::vector<char*> envp = env ? pointers(*env) : std::vector<char*>{};
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    if (stdoutFd >= 0) {
+        posix_spawn_file_actions_adddup2(&io, stdoutFd, 1);
+        posix_spawn_file_actions_addclose(&io, stdoutFd);
+    } else {
+        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, argv[0], &io, nullptr, argv.data(), env ? envp.data() : environ);
+    posix_spawn_file_actions_destroy(&io);
+    return rc == 0 ? pid : 0;
+}
+
 /// Where the game's windows go: DISPLAY if set, else an Xvfb of our own for the whole run.
 class Display {
 public:
@@ -59,20 +86,10 @@ private:
             return;
         }
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-        const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x800x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = ::posix_spawnp(&xvfb_, "Xvfb", &quiet, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&quiet);
+        xvfb_ = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                      nullptr);
         ::close(fds[1]);
-        if (rc != 0) {
-            xvfb_ = 0;
+        if (xvfb_ == 0) {
             ::close(fds[0]);
             why_ = "no DISPLAY and no Xvfb to start (apt-get install xvfb)";
             return;
@@ -107,13 +124,6 @@ std::vector<std::string> gameEnvironment(const std::string& display, const std::
     env.push_back("LP_NUM_THREADS=2");
     env.insert(env.end(), extra.begin(), extra.end());
     return env;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> out;
-    for (auto& s : strings) out.push_back(s.data());
-    out.push_back(nullptr);
-    return out;
 }
 
 /// Reads one byte or one line from `fd`, waiting at most `seconds`; false on timeout or end.
@@ -167,22 +177,13 @@ void BM_GameExecToFirstWindowFrame(benchmark::State& state) {
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         std::vector<std::string> env = gameEnvironment(*display.name(),
                                                        {"SPIKE_RALLY_FIRST_FRAME_FD=" + std::to_string(fds[1])});
-        std::vector<std::string> args{SPIKE_GAME_EXE, "--data-dir", data, "--seed", "1"};
-        auto argv = pointers(args);
-        auto envp = pointers(env);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
         const auto t0 = Clock::now();
-        const int rc = ::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&quiet);
+        const pid_t pid = spawn({SPIKE_GAME_EXE, "--data-dir", data, "--seed", "1"}, &env);
         ::close(fds[1]);
-        const bool shown = rc == 0 && readLine(fds[0], 20, nullptr);
+        const bool shown = pid != 0 && readLine(fds[0], 20, nullptr);
         const auto t1 = Clock::now();
         ::close(fds[0]);
-        if (rc == 0) peakKb = std::max(peakKb, stopAndPeakKb(pid));
+        if (pid != 0) peakKb = std::max(peakKb, stopAndPeakKb(pid));
         if (shown && timed) state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         return shown;
     };
@@ -222,19 +223,12 @@ void BM_GameWindowBotMatchPeakMemory(benchmark::State& state) {
                              "until match_over 900\nquit\n";
     const fs::path recorded = dir.path / "recorded";
     {
-        std::vector<std::string> args{SPIKE_GAME_EXE, "--headless", "--data-dir", recorded.string(),
-                                      "--seed",       "1",          "--script",   script.string()};
         std::vector<std::string> env{"SPIKE_RALLY_ASSETS=" SPIKE_SOURCE_DIR "/assets"};
-        auto argv = pointers(args);
-        auto envp = pointers(env);
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
+        const pid_t pid = spawn(
+            {SPIKE_GAME_EXE, "--headless", "--data-dir", recorded.string(), "--seed", "1", "--script", script.string()},
+            &env);
         int status = 0;
-        if (::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) == 0) ::waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&quiet);
+        if (pid != 0) ::waitpid(pid, &status, 0);
     }
     fs::path replay;
     std::error_code ec;
@@ -253,25 +247,15 @@ void BM_GameWindowBotMatchPeakMemory(benchmark::State& state) {
         }
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         std::vector<std::string> env = gameEnvironment(*display.name(), {});
-        std::vector<std::string> args{SPIKE_GAME_EXE, "--replay", replay.string()};
-        auto argv = pointers(args);
-        auto envp = pointers(env);
-        posix_spawn_file_actions_t out;
-        posix_spawn_file_actions_init(&out);
-        posix_spawn_file_actions_adddup2(&out, fds[1], 1);
-        posix_spawn_file_actions_addclose(&out, fds[1]);
-        posix_spawn_file_actions_addopen(&out, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
         const auto t0 = Clock::now();
-        const int rc = ::posix_spawn(&pid, argv[0], &out, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&out);
+        const pid_t pid = spawn({SPIKE_GAME_EXE, "--replay", replay.string()}, &env, fds[1]);
         ::close(fds[1]);
         // The replay's verdict is the first thing the game prints, once the match is over.
         std::string said;
-        const bool over = rc == 0 && readLine(fds[0], 300, &said);
+        const bool over = pid != 0 && readLine(fds[0], 300, &said);
         const auto t1 = Clock::now();
         ::close(fds[0]);
-        const long kb = rc == 0 ? stopAndPeakKb(pid) : 0;
+        const long kb = pid != 0 ? stopAndPeakKb(pid) : 0;
         if (!over) {
             state.SkipWithError("the match in the window did not come to its end");
             return;
